@@ -1,0 +1,10 @@
+// Hexadecimal text to integer, as the game's board address is kept.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Digits 0-9 and A-F (a-f too), the leftmost the most significant; an empty
+// text gives 0. A character outside those digits counts as the digit 0.
+// The result is the low 32 bits of the value.
+std::int32_t HexTextToInt(std::string_view text = {});
