@@ -50,8 +50,18 @@ struct CellIndexAboveCount : std::out_of_range {
     using std::out_of_range::out_of_range;
 };
 
-std::int32_t ReadCell(std::int32_t k);               // code of cell k
-void WriteCell(std::int32_t k, std::int32_t code);   // sets cell k
+// Raises CellIndexBelowOne or CellIndexAboveCount for k.
+[[noreturn]] void CellIndexFault(std::int32_t k);
+
+// Cell k, range-checked. Inline: the link rules read cells in their inner loops.
+inline std::int32_t& CheckedCell(std::int32_t k) {
+    if (k < 1 || k > BoardCellCount) [[unlikely]]
+        CellIndexFault(k);
+    return Board->cells[k - 1];
+}
+
+inline std::int32_t ReadCell(std::int32_t k) { return CheckedCell(k); }         // code of cell k
+inline void WriteCell(std::int32_t k, std::int32_t code) { CheckedCell(k) = code; }  // sets cell k
 
 inline std::int32_t ReadCell(const TilePoint& point) { return ReadCell(CellIndex(point)); }
 inline void WriteCell(const TilePoint& point, std::int32_t code) { WriteCell(CellIndex(point), code); }

@@ -11,9 +11,13 @@ bool FindSameTiles(std::int32_t k, CandidateList& list) {
     const std::int32_t code = ReadCell(k);
     TilePoint scratch;
     for (std::int32_t row = 1; row <= Board->secondDimension; ++row) {
+        // Both ends of the row are checked, so the cells between them are read
+        // directly: this scan runs for every tile a pass looks at.
+        const std::int32_t* rowCells = &CheckedCell(CellIndex(1, row));
+        CheckedCell(CellIndex(Board->firstDimension, row));
         for (std::int32_t column = 1; column <= Board->firstDimension; ++column) {
             const std::int32_t i = CellIndex(column, row);
-            if (ReadCell(i) == code && i != k) {
+            if (rowCells[column - 1] == code && i != k) {
                 scratch.x = column;
                 scratch.y = row;
                 list.push_back(scratch);
