@@ -1,0 +1,92 @@
+// Fake window system: stands in for ui/main_window_win32.cpp,
+// ui/hot_key_facility_win32.cpp and ui/program_end_win32.cpp in the Linux tests
+// of the user interface. Linked by tests/ui/CMakeLists.txt.
+#include "window_system_fake.h"
+
+#include "hot_keys.h"
+#include "window_system.h"
+
+namespace {
+
+std::vector<std::string> calls;
+std::vector<std::int32_t> scriptedIds;
+std::int32_t nextId = 100;
+std::vector<std::function<void()>> userEvents;
+std::vector<void (*)()> endRoutines;
+bool windowExists = false;
+
+std::string Text(std::int64_t value) { return std::to_string(value); }
+
+}  // namespace
+
+// ---- the calls of window_system.h
+
+void RunAtProgramEnd(void (*routine)()) {
+    calls.push_back("RunAtProgramEnd");
+    endRoutines.push_back(routine);
+}
+
+void CreateAndShowMainWindow() {
+    calls.push_back("CreateAndShowMainWindow");
+    windowExists = true;
+    InstallHotKeys();  // the created event, once every control exists
+}
+
+void RunEventLoop() {
+    calls.push_back("RunEventLoop");
+    for (const auto& event : userEvents)
+        event();
+    // The user closes the window: the about-to-be-destroyed event, then it is gone.
+    RemoveHotKeys();
+    windowExists = false;
+    calls.push_back("EventLoopReturns");
+}
+
+WindowHandle MainWindowHandle() {
+    calls.push_back("MainWindowHandle");
+    return windowExists ? FakeMainWindow : 0;
+}
+
+WindowHandle HotKeyLabelHandle() {
+    calls.push_back("HotKeyLabelHandle");
+    return windowExists ? FakeHotKeyLabel : 0;
+}
+
+std::int32_t RegisterGlobalHotKey(WindowHandle owner, WindowHandle receiver, std::int32_t modifiers,
+                                  std::int32_t virtualKey) {
+    calls.push_back("Register(" + Text(owner) + ", " + Text(receiver) + ", " + Text(modifiers) + ", " +
+                    Text(virtualKey) + ")");
+    if (scriptedIds.empty())
+        return nextId++;
+    const std::int32_t id = scriptedIds.front();
+    scriptedIds.erase(scriptedIds.begin());
+    return id;
+}
+
+void UnregisterGlobalHotKey(WindowHandle owner, std::int32_t id) {
+    calls.push_back("Unregister(" + Text(owner) + ", " + Text(id) + ")");
+}
+
+// ---- test controls
+
+const std::vector<std::string>& FakeWindowCalls() { return calls; }
+
+void FakeWindowSystemReset() {
+    calls.clear();
+    scriptedIds.clear();
+    nextId = 100;
+    userEvents.clear();
+    endRoutines.clear();
+    windowExists = false;
+}
+
+void FakeHotKeyIds(std::vector<std::int32_t> ids) { scriptedIds = std::move(ids); }
+
+void FakeUserEvents(std::vector<std::function<void()>> events) { userEvents = std::move(events); }
+
+void FakeProgramEnd() {
+    calls.push_back("ProgramEnd");
+    for (auto routine = endRoutines.rbegin(); routine != endRoutines.rend(); ++routine)
+        (*routine)();
+    endRoutines.clear();
+}

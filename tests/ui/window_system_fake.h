@@ -1,0 +1,29 @@
+// Controls of the fake window system (tests/ui/window_system_fake.cpp), which
+// stands in for ui/*_win32.cpp in the Linux tests of the user interface: a
+// main window that exists between its creation and the end of the event loop,
+// hot-key registrations that return ids chosen by the test, and a log of every
+// call the user interface made.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+
+inline constexpr WindowHandle FakeMainWindow = 0x2000;
+inline constexpr WindowHandle FakeHotKeyLabel = 0x2010;
+
+// One call into the window system, written as "Name(arg, arg)".
+const std::vector<std::string>& FakeWindowCalls();
+
+// Forgets the log, the window, scripted ids and events and the end routines.
+void FakeWindowSystemReset();
+// Ids that the next registrations return, in order; afterwards 100, 101, ...
+void FakeHotKeyIds(std::vector<std::int32_t> ids);
+// Run by RunEventLoop, one after the other, while the main window exists;
+// then the user closes the window.
+void FakeUserEvents(std::vector<std::function<void()>> events);
+// The program ends: runs the routines given to RunAtProgramEnd, last first.
+void FakeProgramEnd();

@@ -1,0 +1,234 @@
+// MainWindow under Wine: its place, size, controls and texts; the hot keys it
+// holds while it exists; hot-key notifications and button clicks reaching the
+// two commands; and the end of the event loop when it is closed.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "game_access.h"
+#include "game_board_memory.h"
+#include "hot_keys.h"
+#include "window_system.h"
+
+namespace {
+
+// ---- an in-process stand-in for the game: a window with the game's title
+// that records its clicks, and a board at the game's address in this process
+
+std::vector<LPARAM> clicks;
+
+LRESULT CALLBACK GameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN)
+        clicks.push_back(lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeGameWindow() {
+    static const ATOM windowClass = [] {
+        WNDCLASSW c{};
+        c.lpfnWndProc = GameProc;
+        c.hInstance = GetModuleHandleW(nullptr);
+        c.lpszClassName = L"QuilloInProcessGame";
+        return RegisterClassW(&c);
+    }();
+    (void)windowClass;
+    return CreateWindowExW(0, L"QuilloInProcessGame", L"QQ游戏 - 连连看角色版", WS_OVERLAPPEDWINDOW, 300, 0, 200,
+                           100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+constexpr LPARAM At(LPARAM x, LPARAM y) { return x + y * 65536; }
+// Row 1 of the board: 5 5 _ 6 6. One pair, then both.
+const std::vector<LPARAM> FirstPair = {At(29, 197), At(60, 197)};
+const std::vector<LPARAM> BothPairs = {At(29, 197), At(60, 197), At(122, 197), At(153, 197)};
+
+// A helper window that tries to take a hot key for itself.
+bool KeyIsFree(UINT virtualKey) {
+    const HWND helper = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const bool free = RegisterHotKey(helper, 0xB000, 0, virtualKey) != 0;
+    UnregisterHotKey(helper, 0xB000);
+    DestroyWindow(helper);
+    return free;
+}
+
+void DrainMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateBoard();
+        board_ = ClaimGameBoardMemory();
+        ASSERT_NE(board_, nullptr) << "no memory at 0x0012A480 in this process";
+        std::fill(board_, board_ + 209, std::uint8_t{0});
+        board_[0] = board_[1] = 5;
+        board_[3] = board_[4] = 6;
+        clicks.clear();
+    }
+    void TearDown() override {
+        if (MainWindowHandle() != 0)
+            DestroyWindow(Main());
+        if (game_ != nullptr)
+            DestroyWindow(game_);
+        DrainMessages();
+        ReleaseBoard();
+    }
+
+    void OpenMainWindow() {
+        CreateAndShowMainWindow();
+        ASSERT_NE(MainWindowHandle(), 0);
+    }
+    void StartGame() { game_ = MakeGameWindow(); }
+    static HWND Main() { return reinterpret_cast<HWND>(MainWindowHandle()); }
+    static HWND Control(int id) { return GetDlgItem(Main(), id); }
+    static void PressHotKey(std::int32_t id, UINT virtualKey) {
+        SendMessageW(Main(), WM_HOTKEY, static_cast<WPARAM>(id), MAKELPARAM(0, virtualKey));
+    }
+
+    std::uint8_t* board_ = nullptr;
+    HWND game_ = nullptr;
+};
+
+// ---- layout
+
+struct ControlCase {
+    int id;
+    const wchar_t* className;
+    RECT client;  // left, top, right, bottom in MainWindow's client area
+    const wchar_t* text;
+};
+
+TEST_F(MainWindow, HasItsTitlePlaceSizeAndFiveControls) {
+    OpenMainWindow();
+    wchar_t text[256] = {};
+    GetWindowTextW(Main(), text, 256);
+    EXPECT_STREQ(text, L"Quillo连连看辅助1.0");
+    RECT frame{};
+    GetWindowRect(Main(), &frame);
+    EXPECT_EQ(frame.left, 50);
+    EXPECT_EQ(frame.top, 50);
+    EXPECT_EQ(frame.right - frame.left, 232);
+    EXPECT_EQ(frame.bottom - frame.top, 120);
+    EXPECT_TRUE(IsWindowVisible(Main()));
+
+    const ControlCase controls[] = {
+        {1001, L"SysLink", {0, 72, 224, 88}, L"点击进入Quillo's Blog"},
+        {1002, L"Static", {8, 48, 232, 72}, L"说明：打开辅助，游戏开始后，\r\n按End键秒杀，Home一个一个消。"},
+        {1003, L"Button", {8, 8, 90, 47}, L"消一个\r\n(Home键)"},
+        {1004, L"Button", {136, 8, 218, 47}, L"全消\r\n(End键)"},
+        {1005, L"Static", {560, 40, 656, 64}, L""},
+    };
+    for (const ControlCase& c : controls) {
+        const HWND control = Control(c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        wchar_t className[64] = {};
+        GetClassNameW(control, className, 64);
+        EXPECT_EQ(_wcsicmp(className, c.className), 0) << c.id << ": " << className;
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, Main(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, c.client.left) << c.id;
+        EXPECT_EQ(r.top, c.client.top) << c.id;
+        EXPECT_EQ(r.right, c.client.right) << c.id;
+        EXPECT_EQ(r.bottom, c.client.bottom) << c.id;
+        EXPECT_TRUE(IsWindowVisible(control)) << c.id;
+        wchar_t caption[256] = {};
+        GetWindowTextW(control, caption, 256);
+        // A SysLink may hand back its <a> markup with the caption.
+        EXPECT_NE(std::wstring(caption).find(c.text), std::wstring::npos) << c.id;
+    }
+    // Two-line button captions break at their line feed.
+    EXPECT_TRUE(GetWindowLongW(Control(1003), GWL_STYLE) & BS_MULTILINE);
+    EXPECT_TRUE(GetWindowLongW(Control(1004), GWL_STYLE) & BS_MULTILINE);
+}
+
+TEST_F(MainWindow, HotKeyLabelLiesWhollyOutsideTheClientArea) {
+    OpenMainWindow();
+    RECT client{}, label{}, overlap{};
+    GetClientRect(Main(), &client);
+    GetWindowRect(Control(1005), &label);
+    MapWindowPoints(nullptr, Main(), reinterpret_cast<POINT*>(&label), 2);
+    EXPECT_FALSE(IntersectRect(&overlap, &client, &label));
+}
+
+// ---- hot keys
+
+TEST_F(MainWindow, HoldsHomeAndEndExactlyWhileItExists) {
+    ASSERT_TRUE(KeyIsFree(VK_HOME));
+    OpenMainWindow();
+    EXPECT_NE(HomeHotKeyId, EndHotKeyId);
+    EXPECT_FALSE(KeyIsFree(VK_HOME));
+    EXPECT_FALSE(KeyIsFree(VK_END));
+    DestroyWindow(Main());
+    EXPECT_TRUE(KeyIsFree(VK_HOME));
+    EXPECT_TRUE(KeyIsFree(VK_END));
+    EXPECT_EQ(MainWindowHandle(), 0);
+}
+
+struct HotKeyCase {
+    const char* what;
+    bool home;  // which registered id the notification carries; neither when
+    bool end;   // both are false
+    std::vector<LPARAM> clicks;
+};
+
+TEST_F(MainWindow, AHotKeyReachesItsCommandThroughTheLabel) {
+    StartGame();
+    const HotKeyCase cases[] = {
+        {"Home", true, false, FirstPair},
+        {"End", false, true, BothPairs},
+        {"an id nobody registered", false, false, {}},
+    };
+    OpenMainWindow();
+    for (const HotKeyCase& c : cases) {
+        clicks.clear();
+        const std::int32_t id = c.home ? HomeHotKeyId : c.end ? EndHotKeyId : HomeHotKeyId + EndHotKeyId + 100;
+        PressHotKey(id, c.home ? VK_HOME : VK_END);
+        EXPECT_EQ(clicks, c.clicks) << c.what;
+    }
+}
+
+TEST_F(MainWindow, ButtonClicksRunTheCommands) {
+    StartGame();
+    OpenMainWindow();
+    SendMessageW(Control(1003), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, FirstPair);
+    clicks.clear();
+    SendMessageW(Control(1004), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, BothPairs);
+}
+
+TEST_F(MainWindow, AKeyHeldElsewhereLeavesTheOtherKeyAndTheButtonsWorking) {
+    const HWND holder = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(RegisterHotKey(holder, 0xB001, 0, VK_HOME));
+    StartGame();
+    OpenMainWindow();
+    EXPECT_FALSE(KeyIsFree(VK_END)) << "End is ours";
+    PressHotKey(EndHotKeyId, VK_END);
+    EXPECT_EQ(clicks, BothPairs);
+    clicks.clear();
+    SendMessageW(Control(1003), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, FirstPair);
+    UnregisterHotKey(holder, 0xB001);
+    DestroyWindow(holder);
+}
+
+// ---- closing
+
+TEST_F(MainWindow, ClosingEndsTheEventLoopWithTheKeysReleased) {
+    OpenMainWindow();
+    PostMessageW(Main(), WM_CLOSE, 0, 0);
+    RunEventLoop();
+    EXPECT_EQ(MainWindowHandle(), 0);
+    EXPECT_TRUE(KeyIsFree(VK_HOME));
+    EXPECT_TRUE(KeyIsFree(VK_END));
+    EXPECT_NE(Board, nullptr) << "released only at program end";
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// MainWindow on Windows: its class, its controls, its window procedure and the
+// event loop. The logic it runs lives elsewhere (hot_keys.cpp, pair_search.h);
+// here each message is one dispatch.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "hot_key_facility_win32.h"
+#include "hot_keys.h"
+#include "main_window_layout.h"
+#include "pair_search.h"
+#include "resource.h"
+#include "window_system.h"
+
+namespace {
+
+constexpr wchar_t MainWindowClass[] = L"QuilloLLKMainWindow";
+
+// The window system's record of its one window: set as the window is created,
+// cleared when it is gone. The program's logic asks for it through
+// MainWindowHandle() and keeps no copy.
+HWND theMainWindow = nullptr;
+HFONT controlFont = nullptr;
+
+const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+
+// ---- controls
+
+// The system's message font with a 12-pixel cell, as the layout was drawn for
+// (9 points): two lines fill the 24-pixel note. The face is the system's own.
+HFONT MakeControlFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfMessageFont.lfHeight = 12;  // positive: the cell height, not the glyphs'
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+// The Win32 class and styles of one kind of control.
+const wchar_t* ControlClass(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::PushButton: return L"BUTTON";
+    case ControlKind::Label: return L"STATIC";
+    case ControlKind::Hyperlink: return WC_LINK;
+    }
+    return L"STATIC";
+}
+
+DWORD ControlStyle(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::PushButton: return BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER | WS_TABSTOP;
+    case ControlKind::Label: return SS_LEFT;
+    case ControlKind::Hyperlink: return WS_TABSTOP;
+    }
+    return 0;
+}
+
+// A SysLink shows as a link only the part of its text inside <a>...</a>.
+std::wstring ControlText(const ControlLayout& control) {
+    std::wstring text(Wide(control.text), control.text.size());
+    return control.kind == ControlKind::Hyperlink ? L"<a>" + text + L"</a>" : text;
+}
+
+// The notification event of 标签1: the hot-key facility sends it each press.
+LRESULT CALLBACK HotKeyLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == HotKeyNotifyMessage) {
+        DispatchHotKey(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
+        return 0;
+    }
+    return DefSubclassProc(label, message, wParam, lParam);
+}
+
+void CreateControls(HWND window) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    for (const ControlLayout& control : MainWindowControls) {
+        const HWND child = CreateWindowExW(0, ControlClass(control.kind), ControlText(control).c_str(),
+                                           WS_CHILD | WS_VISIBLE | ControlStyle(control.kind), control.left,
+                                           control.top, control.width, control.height, window,
+                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), FALSE);
+    }
+    SetWindowSubclass(GetDlgItem(window, HotKeyLabelId), HotKeyLabelProc, 0, 0);
+}
+
+void OpenMakerBlog(HWND window) {
+    const std::wstring address(Wide(MakerBlogAddress), MakerBlogAddress.size());
+    ShellExecuteW(window, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// ---- events of MainWindow
+
+// Created: the window and all five controls exist before the hot keys are
+// registered, since registration names both.
+LRESULT OnCreate(HWND window) {
+    theMainWindow = window;
+    CreateControls(window);
+    InstallHotKeys();
+    return 0;
+}
+
+// A button click runs its command to the end, inside the click.
+LRESULT OnCommand(WPARAM wParam) {
+    if (HIWORD(wParam) != BN_CLICKED)
+        return 0;
+    if (LOWORD(wParam) == OneButtonId)
+        EliminateOne();
+    if (LOWORD(wParam) == AllButtonId)
+        EliminateAll();
+    return 0;
+}
+
+// The hyperlink opens the maker's blog when clicked or entered.
+LRESULT OnNotify(HWND window, const NMHDR& header) {
+    if (header.idFrom == HyperlinkId && (header.code == NM_CLICK || header.code == NM_RETURN))
+        OpenMakerBlog(window);
+    return 0;
+}
+
+// About to be destroyed: the window still exists, so the keys can be
+// unregistered under its handle; then the event loop may end.
+LRESULT OnDestroy() {
+    RemoveHotKeys();
+    PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: return OnCreate(window);
+    case WM_COMMAND: return OnCommand(wParam);
+    case WM_NOTIFY: return OnNotify(window, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_HOTKEY: ForwardHotKey(window, wParam, lParam); return 0;
+    case WM_DESTROY: return OnDestroy();
+    case WM_NCDESTROY: theMainWindow = nullptr; break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterMainWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_QUILLO_LLK));
+    windowClass.hIconSm = windowClass.hIcon;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = MainWindowClass;
+    RegisterClassExW(&windowClass);
+}
+
+}  // namespace
+
+// ---- the calls of window_system.h
+
+void CreateAndShowMainWindow() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LINK_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    if (controlFont == nullptr)
+        controlFont = MakeControlFont();
+    RegisterMainWindowClass(instance);
+    // A fixed frame: a title bar with a close and a minimize box, no resizing.
+    const std::wstring title(Wide(MainWindowTitle), MainWindowTitle.size());
+    const HWND window = CreateWindowExW(0, MainWindowClass, title.c_str(),
+                                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, MainWindowLeft,
+                                        MainWindowTop, MainWindowWidth, MainWindowHeight, nullptr, nullptr, instance,
+                                        nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+}
+
+void RunEventLoop() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Tab and Space move between and press the buttons, as in a dialog.
+        if (theMainWindow != nullptr && IsDialogMessageW(theMainWindow, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+WindowHandle MainWindowHandle() { return reinterpret_cast<WindowHandle>(theMainWindow); }
+
+WindowHandle HotKeyLabelHandle() {
+    return reinterpret_cast<WindowHandle>(GetDlgItem(theMainWindow, HotKeyLabelId));
+}

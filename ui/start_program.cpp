@@ -1,0 +1,14 @@
+// The program's life, from the empty Board to the closed window.
+#include "start_program.h"
+
+#include "board.h"
+#include "window_system.h"
+
+void StartProgram() {
+    // The Board exists, all empty, before any window or event can reach it,
+    // and outlives the window: it is released only when the program ends.
+    CreateBoard();
+    RunAtProgramEnd(ReleaseBoard);
+    CreateAndShowMainWindow();
+    RunEventLoop();
+}

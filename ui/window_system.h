@@ -1,0 +1,43 @@
+// The window system as the user interface's own logic (start_program.cpp,
+// hot_keys.cpp) sees it: the main window's life, its native handles, the
+// global hot-key facility, and a routine run at program end.
+//
+// Implemented by ui/main_window_win32.cpp, ui/hot_key_facility_win32.cpp and
+// ui/program_end_win32.cpp (the Windows program), and by
+// tests/ui/window_system_fake.cpp (the Linux tests); each program links one set.
+//
+// Calling order: RunAtProgramEnd, CreateAndShowMainWindow (whose created event
+// runs InstallHotKeys), RunEventLoop until the window is gone. The handles are
+// valid from the created event to the end of the about-to-be-destroyed event;
+// nobody owns them but the window system.
+#pragma once
+
+#include <cstdint>
+
+#include "desktop.h"  // WindowHandle
+
+// Runs `routine` once when the program ends, after the main window is gone.
+void RunAtProgramEnd(void (*routine)());
+
+// Creates MainWindow with its five controls and shows it. Its created event
+// runs InstallHotKeys once all controls exist; its about-to-be-destroyed event
+// runs RemoveHotKeys; its buttons run EliminateOne and EliminateAll; the
+// notification event of 标签1 runs DispatchHotKey.
+void CreateAndShowMainWindow();
+
+// Handles events one at a time on this thread; returns once MainWindow has
+// been closed and destroyed.
+void RunEventLoop();
+
+// The native handles of MainWindow and of its label 标签1; 0 when there is no
+// main window.
+WindowHandle MainWindowHandle();
+WindowHandle HotKeyLabelHandle();
+
+// Registers a system-wide hot key: from now on each press of `virtualKey` with
+// `modifiers` raises the notification event of `receiver` with the returned id
+// as its first parameter. The id is returned even when the key cannot be had;
+// that id then simply never arrives.
+std::int32_t RegisterGlobalHotKey(WindowHandle owner, WindowHandle receiver, std::int32_t modifiers,
+                                  std::int32_t virtualKey);
+void UnregisterGlobalHotKey(WindowHandle owner, std::int32_t id);
