@@ -33,6 +33,13 @@ std::int64_t TruncateTo64(double value) {
 }  // namespace
 
 std::int32_t HexTextToInt(std::string_view text) {
+    // A digit worth 16^16 = 2^64 or more adds a multiple of 2^64, which wraps
+    // to nothing, so only the last 16 digits count. Leaving the others out also
+    // keeps the weights finite: 16^256 overflows a double, and a digit 0 times
+    // that infinity would be NaN.
+    constexpr std::size_t countedDigits = 16;
+    if (text.size() > countedDigits)
+        text.remove_prefix(text.size() - countedDigits);
     const std::size_t n = text.size();
     std::int64_t accumulator = 0;
     for (std::size_t i = 1; i <= n; ++i) {

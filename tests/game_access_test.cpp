@@ -12,6 +12,9 @@ TEST(HexTextToIntTest, ConvertsTheLowThirtyTwoBits) {
         std::string_view text;
         std::int32_t value;
     };
+    // Past 256 digits the leading digits' weights, 16^256 and up, overflow a double.
+    const std::string longText = "1" + std::string(300, '0') + "2A";
+    const std::string longNonDigits = std::string(300, 'x') + "FF";
     const Case cases[] = {
         {"0012A480", 1221760},
         {"", 0},
@@ -26,6 +29,8 @@ TEST(HexTextToIntTest, ConvertsTheLowThirtyTwoBits) {
         {"ff", 255},                           // lower-case digits count too
         {"1G", 16},                            // a non-digit counts as 0
         {"-1", 1},
+        {longText, 42},                        // digits worth 2^64 and more wrap to nothing
+        {longNonDigits, 255},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HexTextToInt(c.text), c.value) << '"' << c.text << '"';

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "board.h"
 #include "click.h"
 #include "desktop.h"
+#include "board_memory.h"
 #include "game_access.h"
-#include "game_board_memory.h"
 
 namespace {
 
@@ -37,24 +39,47 @@ HWND MakeWindow(const wchar_t* title) {
                            nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
-// ---- the fake game as a child process
+// ---- the practice game as a child process
 
-std::wstring FakeGamePath() {
+// The board it starts from: columns 1-18 of every row hold nine pairs of
+// side-by-side tiles, column 19 is empty. Codes run 1, 2, ... with one pair of
+// 0xFF (row 6, columns 1-2) to show that a byte reads as 255, not -1.
+std::array<std::uint8_t, 209> OpeningBoard() {
+    std::array<std::uint8_t, 209> board{};
+    for (int row = 1; row <= 11; ++row)
+        for (int column = 1; column <= 18; ++column)
+            board[static_cast<std::size_t>((row - 1) * 19 + column - 1)] =
+                static_cast<std::uint8_t>((row - 1) * 9 + (column + 1) / 2);
+    board[5 * 19 + 0] = board[5 * 19 + 1] = 0xFF;
+    return board;
+}
+
+std::wstring BesideThisProgram(const std::wstring& relative) {
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring p(path);
-    return p.substr(0, p.find_last_of(L"\\/") + 1) + L"fake_game.exe";
+    return p.substr(0, p.find_last_of(L"\\/") + 1) + relative;
 }
 
-class FakeGameProcess {
+// practice-game.exe started on OpeningBoard() with the given options, and
+// ended when this goes out of scope.
+class PracticeGameProcess {
 public:
-    FakeGameProcess() {
+    explicit PracticeGameProcess(const std::wstring& options = L"") {
+        boardFile_ = BesideThisProgram(L"opening-board-" + std::to_wstring(GetCurrentProcessId()) + L".txt");
+        if (FILE* file = _wfopen(boardFile_.c_str(), L"wb")) {
+            const auto board = OpeningBoard();
+            for (std::size_t i = 0; i < board.size(); ++i)
+                std::fprintf(file, "%d%c", board[i], (i + 1) % 19 ? ' ' : '\n');
+            std::fclose(file);
+        }
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        std::wstring commandLine = L"\"" + FakeGamePath() + L"\"";
+        std::wstring commandLine = L"\"" + BesideThisProgram(L"..\\..\\bin\\practice-game.exe") + L"\" --board \"" +
+                                   boardFile_ + L"\" " + options;
         started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                   &startup, &info_) != 0;
-        // Ready once its window exists: the board is filled before that.
+        // Ready once its window exists: the board is in place before that.
         for (int i = 0; started_ && i < 200 && window_ == 0; ++i) {
             const WindowHandle w = FindTopLevelWindow(GameWindowTitle);
             if (w != 0 && WindowProcessId(w) == static_cast<std::int32_t>(info_.dwProcessId))
@@ -63,7 +88,8 @@ public:
                 Sleep(50);
         }
     }
-    ~FakeGameProcess() {
+    ~PracticeGameProcess() {
+        DeleteFileW(boardFile_.c_str());
         if (!started_)
             return;
         TerminateProcess(info_.hProcess, 0);
@@ -75,6 +101,7 @@ public:
     std::int32_t Id() const { return static_cast<std::int32_t>(info_.dwProcessId); }
 
 private:
+    std::wstring boardFile_;
     PROCESS_INFORMATION info_{};
     bool started_ = false;
     WindowHandle window_ = 0;
@@ -114,10 +141,10 @@ TEST(FindTopLevelWindow, NoWindowGivesNoProcess) {
 
 // ---- reading another process
 
-TEST(ReadGameByte, ReadsTheFakeGamesBoardOutOfItsProcess) {
-    const FakeGameProcess game;
-    ASSERT_NE(game.Window(), 0) << "fake_game.exe did not start (or found no memory at 0x0012A480)";
-    const auto expected = FakeGameOpeningBoard();
+TEST(ReadGameByte, ReadsThePracticeGamesBoardOutOfItsProcess) {
+    const PracticeGameProcess game;
+    ASSERT_NE(game.Window(), 0) << "practice-game.exe did not start (or found no memory at 0x0012A480)";
+    const auto expected = OpeningBoard();
     for (std::int32_t k = 1; k <= 209; ++k)
         ASSERT_EQ(ReadGameByte(game.Id(), static_cast<std::int32_t>(GameBoardAddress) + k - 1), expected[static_cast<std::size_t>(k - 1)])
             << "cell " << k;
@@ -125,29 +152,36 @@ TEST(ReadGameByte, ReadsTheFakeGamesBoardOutOfItsProcess) {
 }
 
 TEST(ReadGameByte, AttachGameAndReadBoardFillTheBoardFromTheGame) {
-    const FakeGameProcess game;
+    const PracticeGameProcess game;
     ASSERT_NE(game.Window(), 0);
     CreateBoard();
     AttachGame();
     EXPECT_EQ(GameWindow, game.Window());
     EXPECT_EQ(GameProcessId, game.Id());
     ReadBoard();
-    const auto expected = FakeGameOpeningBoard();
+    const auto expected = OpeningBoard();
     for (std::int32_t k = 1; k <= 209; ++k)
         EXPECT_EQ(ReadCell(k), expected[static_cast<std::size_t>(k - 1)]) << "cell " << k;
     ReleaseBoard();
 }
 
 TEST(ReadGameByte, AFailedReadGivesZero) {
-    const FakeGameProcess game;
+    const PracticeGameProcess game;
     ASSERT_NE(game.Window(), 0);
     EXPECT_EQ(ReadGameByte(game.Id(), 0x10), 0) << "an address nothing is mapped at";
     EXPECT_EQ(ReadGameByte(0, static_cast<std::int32_t>(GameBoardAddress)), 0) << "no process";
     EXPECT_EQ(ReadGameByte(0x7FFFFFF0, static_cast<std::int32_t>(GameBoardAddress)), 0) << "a process id nobody has";
 }
 
+TEST(ReadGameByte, GivesZeroWhereTheGameKeepsItsBoardOutOfReach) {
+    const PracticeGameProcess game(L"--no-access");
+    ASSERT_NE(game.Window(), 0);
+    for (std::int32_t k = 1; k <= 209; ++k)
+        ASSERT_EQ(ReadGameByte(game.Id(), static_cast<std::int32_t>(GameBoardAddress) + k - 1), 0) << "cell " << k;
+}
+
 TEST(ReadProcessByte, LeavesTheByteAloneWhenTheReadFails) {
-    const FakeGameProcess game;
+    const PracticeGameProcess game;
     ASSERT_NE(game.Window(), 0);
     const ProcessHandle process = OpenProcessForReading(game.Id());
     ASSERT_NE(process, 0);
@@ -155,7 +189,7 @@ TEST(ReadProcessByte, LeavesTheByteAloneWhenTheReadFails) {
     ReadProcessByte(process, 0x10, byte);
     EXPECT_EQ(byte, 0xAB);
     ReadProcessByte(process, static_cast<std::int32_t>(GameBoardAddress), byte);
-    EXPECT_EQ(byte, FakeGameOpeningBoard()[0]);
+    EXPECT_EQ(byte, OpeningBoard()[0]);
     CloseProcess(process);
     CloseProcess(0);  // closing nothing does nothing
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "board.h"
+#include "board_memory.h"
 #include "game_access.h"
-#include "game_board_memory.h"
 #include "hot_keys.h"
 #include "window_system.h"
 

@@ -1,0 +1,14 @@
+// Messages the practice game's window takes from outside, for tests and
+// benchmarks that drive it. Both may be sent (SendMessage returns once they
+// are done) or posted.
+#pragma once
+
+#include <windows.h>
+
+// Puts the starting board back and drops the selection. Returns 1.
+inline constexpr UINT PracticeResetMessage = WM_APP + 1;
+// Sleeps wParam milliseconds inside the window procedure, as a hung game
+// would. Returns 1.
+inline constexpr UINT PracticeStallMessage = WM_APP + 2;
+
+inline constexpr wchar_t PracticeGameTitle[] = L"QQ游戏 - 连连看角色版";
