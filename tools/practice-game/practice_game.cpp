@@ -3,6 +3,7 @@
 // the game does. A person can play it with the mouse; the program plays it
 // with WM_LBUTTONDOWN messages. Every click and what it did can be logged.
 #include <windows.h>
+#include <aclapi.h>
 
 #include <cerrno>
 #include <cmath>
@@ -27,7 +28,8 @@ const wchar_t Usage[] =
     L"  --pairs N           how many pairs to deal, 1-104 (default 104)\n"
     L"  --board FILE        start from the board in FILE: 11 lines of 19 codes 0-255\n"
     L"  --log FILE          write every click and what it did to FILE\n"
-    L"  --no-access         keep the board where no other process can read it\n"
+    L"  --no-access         let no other process read the board: its page is made\n"
+    L"                      unreadable and the process refuses to be opened for reading\n"
     L"  --stall-on-click N:MS  sleep MS milliseconds on receiving click number N\n"
     L"  --position X,Y      where the window goes on the screen (default 300,40)\n"
     L"  --send reset|stall=MS|close   to a running practice game, then exit\n";
@@ -378,6 +380,16 @@ int RunGame(HINSTANCE instance, const Options& options) {
         DWORD old = 0;
         if (!VirtualProtect(memory, GameBoardBytes, PAGE_NOACCESS, &old)) {
             Say(L"cannot make the board's page unreadable");
+            return 3;
+        }
+        // Wine reads another process's memory whatever the page allows; an
+        // empty access list on this process keeps other programs from
+        // opening it for reading at all.
+        ACL empty;
+        if (!InitializeAcl(&empty, sizeof empty, ACL_REVISION) ||
+            SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                            &empty, nullptr) != ERROR_SUCCESS) {
+            Say(L"cannot close this process to readers");
             return 3;
         }
     }
