@@ -393,7 +393,8 @@ int RunGame(HINSTANCE instance, const Options& options) {
             return 3;
         }
     }
-    Log("start " + Counts() + (options.noAccess ? " access=none" : " access=read"));
+    Log("start " + Counts() + (options.noAccess ? " access=none" : " access=read") +
+        " codepage=" + std::to_string(GetACP()));
     LogBoard();
 
     WNDCLASSW windowClass{};

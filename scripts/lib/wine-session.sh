@@ -1,0 +1,162 @@
+# Shared by the demo, the end-to-end tests and the benchmarks: running the
+# Windows programs under Wine on an X display, and waiting for them with
+# bounded polling. Source it from bash; it sets no shell options of its own.
+#
+#   wine_environment             the Wine settings every caller uses
+#   private_display              a private Xvfb, unless DISPLAY is already set
+#   prepare_prefix               the Wine prefix, once: boot, frames, CJK fonts
+#   start_game LOG [OPTIONS...]  the practice game, logging to LOG; waits until ready
+#   start_program                QuilloLLK.exe; waits for its window
+#   stop_started                 ends whatever this shell started
+#   wait_until SECONDS COMMAND... polls COMMAND every 0.1 s until it succeeds
+#   count_events LOG EVENT       how many EVENT lines LOG has
+#   window_named TEXT            the X window id of a window whose name has TEXT
+#   focus WINDOW / press KEY     give the keyboard focus, press a key
+
+session_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+LLK_BIN=${LLK_BIN:-$session_root/build/win64/bin}
+started_pids=()
+xvfb_pid=""
+
+wine_environment() {
+  export WINEPREFIX=${WINEPREFIX:-$session_root/build/wine-prefix}
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEARCH=win64
+  export LC_ALL=${LC_ALL:-zh_CN.UTF-8}
+}
+
+# A private X display: keys pressed there reach nobody else's windows.
+private_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  wait_until 10 test -s "$display_file" || { echo "no Xvfb display" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+  LLK_PRIVATE_DISPLAY=1
+}
+
+# Boots the prefix (the first time takes several seconds). On a display with
+# no window manager Wine draws the window frames itself. The CJK font is linked
+# behind Wine's default interface fonts, so that Chinese texts draw whatever
+# the locale: under C.UTF-8 Wine links no CJK font by itself.
+prepare_prefix() {
+  mkdir -p "$WINEPREFIX"
+  wineserver -p >/dev/null 2>&1
+  wineboot -i >/dev/null 2>&1
+  if [ "${LLK_PRIVATE_DISPLAY:-0}" = 1 ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+  fi
+  if [ ! -e "$WINEPREFIX/.llk-cjk-linked" ]; then
+    local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+    for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
+      wine reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    done
+    touch "$WINEPREFIX/.llk-cjk-linked"
+  fi
+}
+
+wait_until() {
+  local seconds=$1 tries
+  shift
+  tries=$((seconds * 10))
+  while ((tries-- > 0)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+count_events() { awk -v e="$2" '$2 == e' "$1" 2>/dev/null | wc -l; }
+
+focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
+
+press() { xdotool key "$1"; }
+
+# Under Wine a window cannot be created while the desktop process is still
+# shutting down after the last program of the session ended: a start that
+# dies before it is ready is tried again, up to three times in all.
+
+# start_game LOG [OPTIONS...]: GAME_PID is its process, GAME_WINDOW its X
+# window; waits for the "ready" line of its log.
+start_game() {
+  local log=$1 attempt
+  shift
+  for attempt in 1 2 3; do
+    rm -f "$log"
+    wine "$LLK_BIN/practice-game.exe" --log "$(winepath -w "$log" 2>/dev/null)" "$@" >"$log.out" 2>&1 &
+    GAME_PID=$!
+    # The first start under a locale the prefix has not seen yet takes longest.
+    wait_until 60 started_or_gone "$GAME_PID" grep -q ' ready ' "$log"
+    if grep -q ' ready ' "$log" 2>/dev/null; then
+      started_pids+=("$GAME_PID")
+      GAME_WINDOW=$(wait_for_window '连连看角色版')
+      return
+    fi
+    kill "$GAME_PID" 2>/dev/null
+    sleep 1
+  done
+  echo "the practice game did not start; it said: $(cat "$log.out" 2>/dev/null)" >&2
+  return 1
+}
+
+# PROGRAM_PID is its process, PROGRAM_WINDOW its X window.
+start_program() {
+  local attempt
+  for attempt in 1 2 3; do
+    wine "$LLK_BIN/QuilloLLK.exe" >/dev/null 2>&1 &
+    PROGRAM_PID=$!
+    wait_until 60 started_or_gone "$PROGRAM_PID" window_named 'Quillo连连看辅助'
+    if running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连看辅助')" ]; then
+      started_pids+=("$PROGRAM_PID")
+      PROGRAM_WINDOW=$(window_named 'Quillo连连看辅助')
+      return
+    fi
+    kill "$PROGRAM_PID" 2>/dev/null
+    sleep 1
+  done
+  echo "QuilloLLK did not start" >&2
+  return 1
+}
+
+# started_or_gone PID COMMAND...: COMMAND succeeds, or process PID has ended.
+started_or_gone() {
+  local pid=$1
+  shift
+  "$@" && return 0
+  ! kill -0 "$pid" 2>/dev/null
+}
+
+# window_named prints nothing when there is no such window.
+window_named() { xdotool search --name "$1" 2>/dev/null | head -n1 | grep .; }
+
+wait_for_window() {
+  local id=""
+  for _ in $(seq 300); do
+    id=$(window_named "$1")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "no window named '$1'" >&2
+  return 1
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+
+# Ends every process this shell started, and waits until they are gone.
+stop_started() {
+  local pid
+  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started_pids[@]}"; do
+    wait_until 10 bash -c "! kill -0 $pid" || kill -9 "$pid" 2>/dev/null || true
+  done
+  started_pids=()
+  if [ -n "$xvfb_pid" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
+}

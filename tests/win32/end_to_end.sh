@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# End-to-end tests: QuilloLLK.exe playing the practice game under Wine, driven
+# by real key presses and mouse clicks on an X display.
+#
+#   end_to_end.sh CASE
+#
+# CASE is one of the functions named case_* below. Needs DISPLAY (a private
+# one: this presses keys), a booted WINEPREFIX, xdotool and ImageMagick; reads
+# LLK_BIN (where QuilloLLK.exe and practice-game.exe are), SOLVE_BOARD (the
+# Linux solve-board, the reference order of play) and LLK_SHOTS (where
+# screenshots go).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib/wine-session.sh"
+wine_environment
+SOLVE_BOARD=${SOLVE_BOARD:-$session_root/build/linux/tools/solve-board}
+LLK_SHOTS=${LLK_SHOTS:-$session_root/build/win64/screenshots}
+work=$(mktemp -d /tmp/llk-e2e.XXXXXX)
+failures=0
+trap 'stop_started; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# ---- reading the practice game's log
+
+# The board the game started with, as solve-board reads it.
+start_board() { awk '$2 == "row" { $1 = ""; $2 = ""; sub(/^  /, ""); print }' "$1"; }
+# The pairs the game removed, "x1 y1 x2 y2" each, first click first.
+removed_pairs() { awk '$2 == "remove" { print $3, $4, $5, $6 }' "$1"; }
+# The pixels of every click the game received.
+clicks() { awk '$2 == "click" { print $3, $4 }' "$1"; }
+# The pairs solve-board takes, in its order, on the board the game started with.
+expected_pairs() { start_board "$1" | "$SOLVE_BOARD" | grep -v '^end$'; }
+# Tile centres where the program clicks for those pairs.
+pair_pixels() { awk '{ print $1 * 31 - 2, $2 * 34 + 163; print $3 * 31 - 2, $4 * 34 + 163 }'; }
+# What is left after the last removal: "tiles=N joinable=M".
+left_over() { awk '$2 == "remove" || $2 == "start" || $2 == "reset" { last = $0 } END { print last }' "$1" |
+  grep -o 'tiles=[0-9]* joinable=[0-9]*'; }
+
+# Waits until LOG has N remove lines, then a moment more to see that no
+# further click arrives. Fails when the count is not met or overshoots.
+expect_removed() {
+  local log=$1 n=$2 what=$3
+  if ! wait_until 30 bash -c "[ \$(awk '\$2 == \"remove\"' '$log' | wc -l) -ge $n ]"; then
+    fail "$what: $(count_events "$log" remove) pairs removed, $n expected"
+    return 1
+  fi
+  quiet_for 0.7 "$log"
+  local got
+  got=$(count_events "$log" remove)
+  [ "$got" -eq "$n" ] || { fail "$what: $got pairs removed, $n expected"; return 1; }
+}
+
+# Waits SECONDS and succeeds when LOG did not change meanwhile.
+quiet_for() {
+  local before after
+  before=$(wc -l <"$2")
+  sleep "$1"
+  after=$(wc -l <"$2")
+  [ "$before" = "$after" ]
+}
+
+# The game's log shows exactly the clicks solve-board's order asks for, every
+# one accepted, and nothing joinable left at the end.
+check_whole_run() {
+  local log=$1 what=$2
+  expected_pairs "$log" >"$work/expected"
+  removed_pairs "$log" >"$work/removed"
+  if ! diff -q "$work/expected" "$work/removed" >/dev/null; then
+    fail "$what: pairs differ from solve-board's order"; diff "$work/expected" "$work/removed" | head -5
+    return 1
+  fi
+  pair_pixels <"$work/expected" >"$work/pixels"
+  clicks "$log" >"$work/clicks"
+  diff -q "$work/pixels" "$work/clicks" >/dev/null || { fail "$what: clicks at other pixels or extra clicks"; return 1; }
+  [ "$(awk '$2 ~ /^reject/' "$log" | wc -l)" -eq 0 ] || { fail "$what: the game rejected a click"; return 1; }
+  case "$(left_over "$log")" in
+    *joinable=0) pass "$what: $(wc -l <"$work/removed") pairs in solve-board's order, $(left_over "$log")" ;;
+    *) fail "$what: pairs still joinable at the end: $(left_over "$log")"; return 1 ;;
+  esac
+}
+
+# Client pixel (x, y) of the program's window, clicked with the mouse. Wine
+# draws a 3-pixel frame and a caption about 19 pixels high around the client
+# area; the buttons are big enough that a few pixels either way do not matter.
+click_program() {
+  xdotool mousemove --window "$PROGRAM_WINDOW" $(($1 + 3)) $(($2 + 22)) click 1
+}
+click_button_one() { click_program 49 27; }   # 消一个
+click_button_all() { click_program 177 27; }  # 全消
+
+shot() { mkdir -p "$LLK_SHOTS"; import -window "${2:-root}" "$LLK_SHOTS/$1.png" 2>/dev/null; }
+
+# ---- the cases
+
+# End clears the board in solve-board's order: a full dealt board, a half
+# one, and a hand-made board that ends with tiles no path joins.
+case_end_clears() {
+  start_program || return 1
+  local board
+  for board in "--seed 7" "--seed 11 --pairs 52" "--board $(winepath -w "$here/boards/stuck.txt")"; do
+    # shellcheck disable=SC2086
+    start_game "$work/game.log" $board || return 1
+    focus "$GAME_WINDOW"
+    press End
+    expect_removed "$work/game.log" "$(expected_pairs "$work/game.log" | wc -l)" "End on '$board'" &&
+      check_whole_run "$work/game.log" "End on '$board'"
+    kill "$GAME_PID"; wait_until 10 bash -c "! kill -0 $GAME_PID"
+  done
+}
+
+# Home takes one pair a press, with the game or the program in front, and
+# the two buttons do what their keys do.
+case_home_and_buttons() {
+  start_game "$work/game.log" --seed 5 || return 1
+  start_program || return 1
+  focus "$GAME_WINDOW"
+  press Home; expect_removed "$work/game.log" 1 "Home with the game in front" || return 1
+  press Home; expect_removed "$work/game.log" 2 "a second Home" || return 1
+  focus "$PROGRAM_WINDOW"
+  press Home; expect_removed "$work/game.log" 3 "Home with QuilloLLK in front" || return 1
+  click_button_one; expect_removed "$work/game.log" 4 "a click on 消一个" || return 1
+  pass "Home and 消一个 removed one pair each"
+  click_button_all
+  expect_removed "$work/game.log" "$(expected_pairs "$work/game.log" | wc -l)" "a click on 全消" &&
+    check_whole_run "$work/game.log" "Home, Home, Home, 消一个, 全消"
+}
+
+# Closing the program's window ends it and lets go of its keys.
+case_close_frees_keys() {
+  start_game "$work/game.log" --seed 9 || return 1
+  start_program || return 1
+  focus "$PROGRAM_WINDOW"
+  press alt+F4
+  wait_until 10 bash -c "! kill -0 $PROGRAM_PID" || { fail "alt+F4 did not end QuilloLLK"; return 1; }
+  focus "$GAME_WINDOW"
+  press End
+  if quiet_for 1.5 "$work/game.log" && [ "$(count_events "$work/game.log" click)" -eq 0 ]; then
+    pass "End did nothing once QuilloLLK was closed"
+  else
+    fail "clicks arrived after QuilloLLK was closed"
+  fi
+  # Another program can take the key now: a new QuilloLLK gets it.
+  start_program || return 1
+  focus "$GAME_WINDOW"
+  press End
+  expect_removed "$work/game.log" "$(expected_pairs "$work/game.log" | wc -l)" "End in a new QuilloLLK" &&
+    check_whole_run "$work/game.log" "End in a new QuilloLLK"
+}
+
+# No game, and a game closed between two commands: nothing is clicked and the
+# program goes on working.
+case_no_game() {
+  start_program || return 1
+  focus "$PROGRAM_WINDOW"
+  press Home; press End; click_button_one; click_button_all
+  sleep 1
+  running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连看辅助')" ] || { fail "QuilloLLK ended without a game"; return 1; }
+  pass "with no game both commands did nothing and QuilloLLK runs on"
+
+  start_game "$work/game.log" --seed 3 || return 1
+  quiet_for 1 "$work/game.log"
+  [ "$(count_events "$work/game.log" click)" -eq 0 ] || { fail "a command left over clicked the new game"; return 1; }
+  focus "$GAME_WINDOW"
+  press Home; expect_removed "$work/game.log" 1 "Home once the game runs" || return 1
+
+  # The game goes away between two commands.
+  wine "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1
+  wait_until 10 bash -c "! kill -0 $GAME_PID" || { fail "the practice game did not close"; return 1; }
+  focus "$PROGRAM_WINDOW"
+  press End
+  sleep 1
+  running "$PROGRAM_PID" || { fail "QuilloLLK ended when the game had gone"; return 1; }
+  start_game "$work/second.log" --seed 4 || return 1
+  quiet_for 1 "$work/second.log"
+  [ "$(count_events "$work/second.log" click)" -eq 0 ] || { fail "clicks reached the second game unasked"; return 1; }
+  focus "$GAME_WINDOW"
+  press End
+  expect_removed "$work/second.log" "$(expected_pairs "$work/second.log" | wc -l)" "End on a game started later" &&
+    check_whole_run "$work/second.log" "End after the first game closed"
+}
+
+# A game whose board cannot be read: nothing is clicked.
+case_unreadable_board() {
+  start_game "$work/game.log" --seed 7 --no-access || return 1
+  start_program || return 1
+  focus "$GAME_WINDOW"
+  press End; press Home
+  focus "$PROGRAM_WINDOW"
+  click_button_one; click_button_all
+  if quiet_for 1.5 "$work/game.log" && [ "$(count_events "$work/game.log" click)" -eq 0 ] && running "$PROGRAM_PID"; then
+    pass "an unreadable board got no clicks, and QuilloLLK runs on"
+  else
+    fail "clicks on a game whose board cannot be read: $(count_events "$work/game.log" click)"
+  fi
+}
+
+# Under Wine's code page 1252 (C.UTF-8) and 936 (zh_CN.UTF-8) alike the
+# program finds the game and clears it, and draws its Chinese texts.
+case_locales() {
+  local locale
+  for locale in C.UTF-8 zh_CN.UTF-8; do
+    LC_ALL=$locale start_game "$work/$locale.log" --seed 21 || return 1
+    LC_ALL=$locale start_program || return 1
+    grep -q ' start .*codepage=' "$work/$locale.log" && echo "$locale: $(grep -o 'codepage=[0-9]*' "$work/$locale.log")"
+    focus "$GAME_WINDOW"
+    press End
+    expect_removed "$work/$locale.log" "$(expected_pairs "$work/$locale.log" | wc -l)" "End under $locale" &&
+      check_whole_run "$work/$locale.log" "End under $locale"
+    shot "program-$locale" "$PROGRAM_WINDOW"
+    stop_started
+  done
+  # The same fonts draw the texts in both: below the caption (whose buttons
+  # Wine draws a little differently each time) the two pictures are alike.
+  local differing
+  convert "$LLK_SHOTS/program-C.UTF-8.png" -crop +0+24 +repage "$work/c.png"
+  convert "$LLK_SHOTS/program-zh_CN.UTF-8.png" -crop +0+24 +repage "$work/zh.png"
+  differing=$(compare -metric AE "$work/c.png" "$work/zh.png" null: 2>&1 || true)
+  if [ "${differing%% *}" = 0 ]; then
+    pass "QuilloLLK's window looks the same under both code pages (screenshots in $LLK_SHOTS)"
+  else
+    fail "QuilloLLK's window differs between code pages by $differing pixels (see $LLK_SHOTS)"
+  fi
+}
+
+# ---- run one
+
+case_name=${1:?which case}
+type "case_$case_name" >/dev/null 2>&1 || { echo "no case $case_name"; exit 2; }
+[ -x "$SOLVE_BOARD" ] || { echo "FAIL: no solve-board at $SOLVE_BOARD (build the linux preset first)"; exit 1; }
+"case_$case_name" || failures=$((failures + 1))
+stop_started
+# Nothing of ours may outlive the test.
+if pgrep -f 'QuilloLLK.exe|practice-game.exe' >/dev/null; then
+  fail "Wine processes left behind: $(pgrep -af 'QuilloLLK.exe|practice-game.exe' | tr '\n' ' ')"
+fi
+[ "$failures" -eq 0 ]
