@@ -26,9 +26,10 @@ wine_environment() {
   export LC_ALL=${LC_ALL:-zh_CN.UTF-8}
 }
 
-# A private X display: keys pressed there reach nobody else's windows.
+# A private X display, unless DISPLAY names one that answers: keys pressed
+# there reach nobody else's windows.
 private_display() {
-  [ -n "${DISPLAY:-}" ] && return 0
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 && return 0
   local display_file
   display_file=$(mktemp)
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$display_file" >/dev/null 2>&1 &
