@@ -1,6 +1,7 @@
 #include "practice_rules.h"
 
-#include <charconv>
+#include "board_reader.h"
+
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -18,8 +19,6 @@ std::uint64_t NextRandom(std::uint64_t& state) {
 }
 
 bool Inside(int column, int row) { return column >= 1 && column <= Columns && row >= 1 && row <= Rows; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Breadth first by the number of straight legs: every cell reached with k legs
 // is the start of straight runs for leg k + 1. Runs go on through empty cells
@@ -153,55 +152,24 @@ Cells DealBoard(std::uint64_t seed, int pairs, std::vector<std::pair<Cell, Cell>
 }
 
 std::optional<Cells> ParseBoardText(std::string_view text, std::string& error) {
+    const solve_board::ReadAllResult read = solve_board::ReadAllBoards(text);
+    if (!read.error.empty()) {
+        error = read.error;
+        return std::nullopt;
+    }
+    if (read.boards.size() != 1) {
+        error = read.boards.empty() ? "no board" : std::to_string(read.boards.size()) + " boards instead of one";
+        return std::nullopt;
+    }
     Cells cells{};
-    int row = 0;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++lineNumber;
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
-        int column = 0;
-        std::size_t at = 0;
-        while (true) {
-            while (at < line.size() && IsBlank(line[at]))
-                ++at;
-            if (at == line.size())
-                break;
-            unsigned value = 0;
-            const auto [next, fault] = std::from_chars(line.data() + at, line.data() + line.size(), value);
-            if (fault != std::errc{} || (next != line.data() + line.size() && !IsBlank(*next))) {
-                error = where + "not a tile code: '" + std::string(line.substr(at, 12)) + "'";
-                return std::nullopt;
-            }
-            if (value > 255) {
-                error = where + "tile code " + std::to_string(value) + " is not 0-255";
-                return std::nullopt;
-            }
-            if (row >= Rows) {
-                error = where + "more than 11 rows";
-                return std::nullopt;
-            }
-            if (column == Columns) {
-                error = where + "more than 19 codes";
-                return std::nullopt;
-            }
-            cells[static_cast<std::size_t>(row * Columns + column)] = static_cast<std::uint8_t>(value);
-            ++column;
-            at = static_cast<std::size_t>(next - line.data());
-        }
-        if (column == 0)
-            continue;  // a blank line
-        if (column != Columns) {
-            error = where + std::to_string(column) + " codes instead of 19";
+    for (int i = 0; i < CellCount; ++i) {
+        const std::int32_t code = read.boards[0][static_cast<std::size_t>(i)];
+        if (code < 0 || code > 255) {
+            error = "row " + std::to_string(i / Columns + 1) + ", column " + std::to_string(i % Columns + 1) +
+                    ": tile code " + std::to_string(code) + " is not 0-255";
             return std::nullopt;
         }
-        ++row;
-    }
-    if (row != Rows) {
-        error = std::to_string(row) + " rows instead of 11";
-        return std::nullopt;
+        cells[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(code);
     }
     return cells;
 }

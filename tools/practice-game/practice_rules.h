@@ -45,9 +45,9 @@ inline int ByteOf(Cell c) { return (c.row - 1) * Columns + c.column - 1; }
 // receives those pairs.
 Cells DealBoard(std::uint64_t seed, int pairs, std::vector<std::pair<Cell, Cell>>* order = nullptr);
 
-// Reads a board written as 11 lines of 19 codes (0-255) separated by blanks,
-// optionally followed by blank lines. On a fault returns nothing and sets
-// `error` to a line saying what is wrong and where.
+// Reads one board as solve-board does (11 lines of 19 codes separated by
+// blanks; blank lines around it), each code 0-255. On a fault returns nothing
+// and sets `error` to a line saying what is wrong and where.
 std::optional<Cells> ParseBoardText(std::string_view text, std::string& error);
 
 // The cell under client pixel (x, y), or nothing when it lies off the board.

@@ -145,16 +145,17 @@ TEST(PracticeBoards, ReadsBoardFiles) {
     std::string tenRows;
     for (int i = 0; i < 10; ++i)
         tenRows += row;
+    // solve-board's reader finds the faults of form; the practice game adds
+    // its own: one board, and codes that fit a byte.
+    const std::string oneBoard = tenRows + row;
     const struct {
         std::string text, error;
     } bad[] = {
-        {tenRows, "10 rows instead of 11"},
-        {tenRows + row + row, "line 12: more than 11 rows"},
-        {tenRows + "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", "line 11: 18 codes instead of 19"},
-        {tenRows + "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", "line 11: more than 19 codes"},
-        {std::string("256") + row.substr(1) + tenRows, "line 1: tile code 256 is not 0-255"},
-        {std::string("x") + row.substr(1) + tenRows, "line 1: not a tile code: 'x 0 0 0 0 0 '"},
-        {std::string("-1") + row.substr(1) + tenRows, "line 1: not a tile code: '-1 0 0 0 0 0'"},
+        {tenRows, "board 1, line 11: the input ends after row 10 of 11"},
+        {"", "no board"},
+        {oneBoard + "\n" + oneBoard, "2 boards instead of one"},
+        {std::string("256") + row.substr(1) + tenRows, "row 1, column 1: tile code 256 is not 0-255"},
+        {tenRows + row.substr(0, row.size() - 2) + "-1\n", "row 11, column 19: tile code -1 is not 0-255"},
     };
     for (const auto& c : bad) {
         error.clear();
