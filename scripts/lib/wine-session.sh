@@ -147,6 +147,16 @@ wait_for_window() {
 
 running() { kill -0 "$1" 2>/dev/null; }
 
+# QuilloLLK or practice-game processes still running in this Wine prefix, one
+# "pid command" each (other prefixes on the machine are not ours to judge).
+wine_processes_left() {
+  local pid
+  for pid in $(pgrep -f 'QuilloLLK.exe|practice-game.exe'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
+  done
+}
+
 # Ends every process this shell started, and waits until they are gone.
 stop_started() {
   local pid

@@ -231,8 +231,8 @@ type "case_$case_name" >/dev/null 2>&1 || { echo "no case $case_name"; exit 2; }
 [ -x "$SOLVE_BOARD" ] || { echo "FAIL: no solve-board at $SOLVE_BOARD (build the linux preset first)"; exit 1; }
 "case_$case_name" || failures=$((failures + 1))
 stop_started
-# Nothing of ours may outlive the test.
-if pgrep -f 'QuilloLLK.exe|practice-game.exe' >/dev/null; then
-  fail "Wine processes left behind: $(pgrep -af 'QuilloLLK.exe|practice-game.exe' | tr '\n' ' ')"
-fi
+# Nothing of ours may outlive the test: no QuilloLLK or practice game left in
+# this Wine prefix.
+left_behind=$(wine_processes_left)
+[ -z "$left_behind" ] || fail "Wine processes left behind: $left_behind"
 [ "$failures" -eq 0 ]
