@@ -91,9 +91,9 @@ std::optional<std::string> ParseRow(std::string_view line, std::span<std::int32_
         std::int32_t value = 0;
         switch (ParseCode(token, value)) {
         case TokenFault::NotAnInteger:
-            return "number " + std::to_string(count) + ": " + Quoted(token) + " is not an integer";
+            return std::string("number ") + std::to_string(count) + ": " + Quoted(token) + " is not an integer";
         case TokenFault::OutOfRange:
-            return "number " + std::to_string(count) + ": " + Quoted(token) +
+            return std::string("number ") + std::to_string(count) + ": " + Quoted(token) +
                    " is outside the signed 32-bit range";
         case TokenFault::None:
             break;
@@ -102,12 +102,12 @@ std::optional<std::string> ParseRow(std::string_view line, std::span<std::int32_
             row[static_cast<std::size_t>(count - 1)] = value;
     }
     if (count != RowLength)
-        return "expected " + std::to_string(RowLength) + " numbers, found " + std::to_string(count);
+        return std::string("expected ") + std::to_string(RowLength) + " numbers, found " + std::to_string(count);
     return std::nullopt;
 }
 
 bool BoardReader::Fail(int board, long line, const std::string& what) {
-    error_ = "board " + std::to_string(board) + ", line " + std::to_string(line) + ": " + what;
+    error_ = std::string("board ") + std::to_string(board) + ", line " + std::to_string(line) + ": " + what;
     return false;
 }
 
@@ -121,7 +121,7 @@ bool BoardReader::Next(BoardCells& cells) {
             if (rowsRead == 0)
                 return false;  // a clean end between boards
             return Fail(boardsStarted_, linesRead_ + 1,
-                        "the input ends after row " + std::to_string(rowsRead) + " of " +
+                        std::string("the input ends after row ") + std::to_string(rowsRead) + " of " +
                             std::to_string(RowsPerBoard));
         }
         ++linesRead_;
@@ -129,14 +129,14 @@ bool BoardReader::Next(BoardCells& cells) {
             if (rowsRead == 0)
                 continue;  // between boards
             return Fail(boardsStarted_, linesRead_,
-                        "blank line after row " + std::to_string(rowsRead) + " of " +
+                        std::string("blank line after row ") + std::to_string(rowsRead) + " of " +
                             std::to_string(RowsPerBoard) + " (a board is 11 consecutive lines)");
         }
         if (rowsRead == 0)
             ++boardsStarted_;
         const std::span<std::int32_t, RowLength> row(cells.data() + rowsRead * RowLength, RowLength);
         if (const auto fault = ParseRow(line, row))
-            return Fail(boardsStarted_, linesRead_, "row " + std::to_string(rowsRead + 1) + ", " + *fault);
+            return Fail(boardsStarted_, linesRead_, std::string("row ") + std::to_string(rowsRead + 1) + ", " + *fault);
         ++rowsRead;
     }
     return true;
