@@ -3,7 +3,7 @@
 # bounded polling. Source it from bash; it sets no shell options of its own.
 #
 #   wine_environment             the Wine settings every caller uses
-#   private_display              a private Xvfb, unless DISPLAY is already set
+#   private_display [--always]   a private Xvfb, unless DISPLAY names a live one
 #   prepare_prefix               the Wine prefix, once: boot, frames, CJK fonts
 #   start_game LOG [OPTIONS...]  the practice game, logging to LOG; waits until ready
 #   start_program                QuilloLLK.exe; waits for its window
@@ -26,10 +26,13 @@ wine_environment() {
   export LC_ALL=${LC_ALL:-zh_CN.UTF-8}
 }
 
-# A private X display, unless DISPLAY names one that answers: keys pressed
-# there reach nobody else's windows.
+# A private X display, unless DISPLAY names one that answers (the demo shows
+# itself there); `private_display --always` for tests, which press keys that
+# must reach nobody else's windows.
 private_display() {
-  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 && return 0
+  if [ "${1:-}" != --always ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    return 0
+  fi
   local display_file
   display_file=$(mktemp)
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$display_file" >/dev/null 2>&1 &
@@ -81,46 +84,48 @@ press() { xdotool key "$1"; }
 # shutting down after the last program of the session ended: a start that
 # dies before it is ready is tried again, up to three times in all.
 
+# launch READY_COMMAND -- COMMAND...: starts COMMAND in the background (its
+# output in $launch_output) and waits until READY_COMMAND succeeds; LAUNCHED_PID
+# is its process. Tries again when it dies before that.
+launch() {
+  local ready=() attempt
+  while [ "$1" != -- ]; do ready+=("$1"); shift; done
+  shift
+  for attempt in 1 2 3; do
+    "$@" >"${launch_output:-/dev/null}" 2>&1 &
+    LAUNCHED_PID=$!
+    # The first start under a locale the prefix has not seen yet takes longest.
+    wait_until 60 started_or_gone "$LAUNCHED_PID" "${ready[@]}"
+    if running "$LAUNCHED_PID" && "${ready[@]}" >/dev/null 2>&1; then
+      started_pids+=("$LAUNCHED_PID")
+      return 0
+    fi
+    kill "$LAUNCHED_PID" 2>/dev/null
+    sleep 1
+  done
+  return 1
+}
+
 # start_game LOG [OPTIONS...]: GAME_PID is its process, GAME_WINDOW its X
 # window; waits for the "ready" line of its log.
 start_game() {
-  local log=$1 attempt
+  local log=$1
   shift
-  for attempt in 1 2 3; do
-    rm -f "$log"
-    wine "$LLK_BIN/practice-game.exe" --log "$(winepath -w "$log" 2>/dev/null)" "$@" >"$log.out" 2>&1 &
-    GAME_PID=$!
-    # The first start under a locale the prefix has not seen yet takes longest.
-    wait_until 60 started_or_gone "$GAME_PID" grep -q ' ready ' "$log"
-    if grep -q ' ready ' "$log" 2>/dev/null; then
-      started_pids+=("$GAME_PID")
-      GAME_WINDOW=$(wait_for_window '连连看角色版')
-      return
-    fi
-    kill "$GAME_PID" 2>/dev/null
-    sleep 1
-  done
-  echo "the practice game did not start; it said: $(cat "$log.out" 2>/dev/null)" >&2
-  return 1
+  rm -f "$log"
+  if ! launch_output="$log.out" launch grep -q ' ready ' "$log" -- \
+      wine "$LLK_BIN/practice-game.exe" --log "$(winepath -w "$log" 2>/dev/null)" "$@"; then
+    echo "the practice game did not start; it said: $(cat "$log.out" 2>/dev/null)" >&2
+    return 1
+  fi
+  GAME_PID=$LAUNCHED_PID
+  GAME_WINDOW=$(wait_for_window '连连看角色版')
 }
 
 # PROGRAM_PID is its process, PROGRAM_WINDOW its X window.
 start_program() {
-  local attempt
-  for attempt in 1 2 3; do
-    wine "$LLK_BIN/QuilloLLK.exe" >/dev/null 2>&1 &
-    PROGRAM_PID=$!
-    wait_until 60 started_or_gone "$PROGRAM_PID" window_named 'Quillo连连看辅助'
-    if running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连看辅助')" ]; then
-      started_pids+=("$PROGRAM_PID")
-      PROGRAM_WINDOW=$(window_named 'Quillo连连看辅助')
-      return
-    fi
-    kill "$PROGRAM_PID" 2>/dev/null
-    sleep 1
-  done
-  echo "QuilloLLK did not start" >&2
-  return 1
+  launch window_named 'Quillo连连看辅助' -- wine "$LLK_BIN/QuilloLLK.exe" || { echo "QuilloLLK did not start" >&2; return 1; }
+  PROGRAM_PID=$LAUNCHED_PID
+  PROGRAM_WINDOW=$(window_named 'Quillo连连看辅助')
 }
 
 # started_or_gone PID COMMAND...: COMMAND succeeds, or process PID has ended.
@@ -155,6 +160,7 @@ wine_processes_left() {
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
       echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
   done
+  return 0
 }
 
 # Ends every process this shell started, and waits until they are gone.
