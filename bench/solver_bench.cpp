@@ -16,6 +16,7 @@
 #include "game_access.h"
 #include "link_rules.h"
 #include "pair_search.h"
+#include "practice_rules.h"
 
 namespace {
 
@@ -159,6 +160,54 @@ BENCHMARK(BM_FullRun_26KindsOf8_Cleared)->Unit(benchmark::kMillisecond);
 // 104 kinds, 2 of each: every tile has exactly one twin.
 void BM_FullRun_104KindsOf2(benchmark::State& state) { FullRun(state, 104); }
 BENCHMARK(BM_FullRun_104KindsOf2)->Unit(benchmark::kMillisecond);
+
+// ---- how a run grows with the number of pairs
+
+// A run on each of 16 boards of state.range(0) pairs, seeds 1000-1015, as
+// FullRun above. Dealt: the practice game's boards (practice::DealBoard), each
+// pair on two neighbouring cells, two pairs to a code, the rest of the board
+// empty; the board command-bench plays is one of these. Shuffled: 26 kinds
+// (fewer when there are fewer pairs) spread over the whole board as in
+// ShuffledBoard, the harder case.
+void GrowingRun(benchmark::State& state, bool dealt) {
+    constexpr std::size_t Boards = 16;
+    const int pairs = static_cast<int>(state.range(0));
+    AttachFakeWindow();
+    std::vector<Cells> boards;
+    for (std::uint32_t seed = 1000; boards.size() < Boards; ++seed) {
+        if (dealt) {
+            const practice::Cells bytes = practice::DealBoard(seed, pairs);
+            Cells cells{};
+            std::copy(bytes.begin(), bytes.end(), cells.begin());
+            boards.push_back(cells);
+        } else {
+            boards.push_back(ShuffledBoard(seed, pairs, std::min(pairs, 26)));
+        }
+    }
+    std::int64_t passes = 0, clicks = 0;
+    for (auto _ : state) {
+        for (const Cells& board : boards) {
+            LoadBoard(board);
+            FakeClearLogs();
+            KeepSolving = 1;
+            while (KeepSolving != 0) {
+                SolveOneStep();
+                ++passes;
+            }
+            clicks += static_cast<std::int64_t>(FakeMessages().size());
+        }
+    }
+    const double runs = static_cast<double>(state.iterations()) * static_cast<double>(Boards);
+    state.counters["per_run"] = benchmark::Counter(runs, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pairs"] = static_cast<double>(clicks) / 2.0 / runs;
+    state.counters["passes"] = static_cast<double>(passes) / runs;
+}
+
+void BM_FullRun_Dealt(benchmark::State& state) { GrowingRun(state, true); }
+BENCHMARK(BM_FullRun_Dealt)->Arg(10)->Arg(26)->Arg(52)->Arg(104)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRun_Shuffled(benchmark::State& state) { GrowingRun(state, false); }
+BENCHMARK(BM_FullRun_Shuffled)->Arg(10)->Arg(26)->Arg(52)->Arg(104)->Unit(benchmark::kMicrosecond);
 
 // One pass on a full board (what EliminateOne costs after the read), undone
 // each iteration by restoring the board.
