@@ -1,0 +1,319 @@
+#!/usr/bin/env bash
+# Fault tests: QuilloLLK.exe under Wine against a practice game that dies,
+# hangs, or gets keys while a command runs, and a soak of many commands.
+#
+#   faults.sh CASE
+#
+# CASE is one of the functions named case_* below. Needs DISPLAY (a private
+# one: this presses keys), a booted WINEPREFIX and xdotool; reads LLK_BIN
+# (QuilloLLK.exe, practice-game.exe and process-stats.exe), SOLVE_BOARD (the
+# Linux solve-board, the reference order of play) and, for the soak,
+# LLK_SOAK_PRESSES (how many key presses in all; scripts/soak sets it).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib/wine-session.sh"
+wine_environment
+SOLVE_BOARD=${SOLVE_BOARD:-$session_root/build/linux/tools/solve-board}
+work=$(mktemp -d /tmp/llk-faults.XXXXXX)
+failures=0
+# Every Wine process this test starts inherits the mark, so that the check at
+# the end finds ours and no one else's.
+export LLK_FAULTS_MARK=$work
+trap 'stop_started; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# ---- reading the practice game's log
+
+# The board the game started with, as solve-board reads it.
+start_board() { awk '$2 == "row" { $1 = ""; $2 = ""; sub(/^  /, ""); print }' "$1"; }
+# The pairs the game removed, "x1 y1 x2 y2" each, first click first.
+removed_pairs() { awk '$2 == "remove" { print $3, $4, $5, $6 }' "$1"; }
+# The pixels of every click the game received.
+clicks() { awk '$2 == "click" { print $3, $4 }' "$1"; }
+# The pairs solve-board takes, in its order, on the board the game started with.
+expected_pairs() { start_board "$1" | "$SOLVE_BOARD" | grep -v '^end$'; }
+# Tile centres where the program clicks for those pairs.
+pair_pixels() { awk '{ print $1 * 31 - 2, $2 * 34 + 163; print $3 * 31 - 2, $4 * 34 + 163 }'; }
+# What is left after the last removal: "tiles=N joinable=M".
+left_over() { awk '$2 == "remove" || $2 == "start" || $2 == "reset" { last = $0 } END { print last }' "$1" |
+  grep -o 'tiles=[0-9]* joinable=[0-9]*'; }
+# The microseconds of the first EVENT line in LOG.
+first_time() { awk -v e="$2" '$2 == e { print $1; exit }' "$1"; }
+now_microseconds() { date +%s%6N; }
+
+# Waits SECONDS and succeeds when LOG did not change meanwhile.
+quiet_for() {
+  local before after
+  before=$(wc -l <"$2")
+  sleep "$1"
+  after=$(wc -l <"$2")
+  [ "$before" = "$after" ]
+}
+
+has_removed() { [ "$(count_events "$1" remove)" -ge "$2" ]; }
+
+# Waits until LOG has N remove lines, then a moment more to see that no
+# further click arrives. Fails when the count is not met or overshoots.
+expect_removed() {
+  local log=$1 n=$2 what=$3
+  if ! wait_until 30 has_removed "$log" "$n"; then
+    fail "$what: $(count_events "$log" remove) pairs removed, $n expected"
+    return 1
+  fi
+  quiet_for 0.7 "$log"
+  local got
+  got=$(count_events "$log" remove)
+  [ "$got" -eq "$n" ] || { fail "$what: $got pairs removed, $n expected"; return 1; }
+}
+
+# The game's log shows exactly solve-board's pairs in its order, clicked at
+# their pixels, none rejected: all of them and nothing joinable left, or, with
+# N, just the first N.
+check_run() {
+  local log=$1 what=$2 n=${3:-}
+  if [ -n "$n" ]; then expected_pairs "$log" | head -n "$n"; else expected_pairs "$log"; fi >"$work/expected"
+  removed_pairs "$log" >"$work/removed"
+  if ! diff -q "$work/expected" "$work/removed" >/dev/null; then
+    fail "$what: pairs differ from solve-board's order"; diff "$work/expected" "$work/removed" | head -5
+    return 1
+  fi
+  pair_pixels <"$work/expected" >"$work/pixels"
+  clicks "$log" >"$work/clicks"
+  diff -q "$work/pixels" "$work/clicks" >/dev/null || { fail "$what: clicks at other pixels or extra clicks"; return 1; }
+  [ "$(awk '$2 ~ /^reject/' "$log" | wc -l)" -eq 0 ] || { fail "$what: the game rejected a click"; return 1; }
+  if [ -z "$n" ]; then
+    case "$(left_over "$log")" in
+      *joinable=0) ;;
+      *) fail "$what: pairs still joinable at the end: $(left_over "$log")"; return 1 ;;
+    esac
+  fi
+  pass "$what: $(wc -l <"$work/removed") pairs in solve-board's order, $(left_over "$log")"
+}
+
+# A run the game's end broke off: what the game took is the start of
+# solve-board's order, pairs and clicks alike, none rejected.
+check_broken_off() {
+  local log=$1 what=$2 pairs taken
+  pairs=$(count_events "$log" remove)
+  taken=$(count_events "$log" click)
+  expected_pairs "$log" >"$work/expected"
+  head -n "$pairs" "$work/expected" >"$work/expected-start"
+  removed_pairs "$log" >"$work/removed"
+  pair_pixels <"$work/expected" | head -n "$taken" >"$work/pixels"
+  clicks "$log" >"$work/clicks"
+  if diff -q "$work/expected-start" "$work/removed" >/dev/null && diff -q "$work/pixels" "$work/clicks" >/dev/null &&
+    [ "$(awk '$2 ~ /^reject/' "$log" | wc -l)" -eq 0 ]; then
+    pass "$what: $taken clicks and $pairs pairs, the start of solve-board's order"
+  else
+    fail "$what: the game took clicks out of solve-board's order"
+    return 1
+  fi
+}
+
+# Client pixel (x, y) of the program's window, clicked with the mouse; Wine
+# draws a 3-pixel frame and a 19-pixel caption around the client area.
+click_program() { xdotool mousemove --window "$PROGRAM_WINDOW" $(($1 + 3)) $(($2 + 22)) click 1; }
+
+# The program still runs and still has its window.
+program_alive() { running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连看辅助')" ]; }
+
+# "handles=N private=BYTES" of the running QuilloLLK.
+program_stats() { wine "$LLK_BIN/process-stats.exe" --title 'Quillo连连看辅助1.0' 2>&1 | tr -d '\r'; }
+stat_of() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
+
+# ---- the cases
+
+# The game goes away in the middle of an End run, while the program waits on
+# a click (the game sleeps 1.5 s on click 20). The program must survive the
+# rest of its run, send nothing to a game started afterwards, and clear that
+# one on the next End. The game is killed outright, or closes its window
+# once the click returns.
+case_game_gone_mid_run() {
+  start_program || return 1
+  local how n=0
+  for how in kill close; do
+    n=$((n + 1))
+    start_game "$work/$how.log" --seed 7 --stall-on-click 20:1500 || return 1
+    focus "$GAME_WINDOW"
+    press End
+    wait_until 10 grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
+    case $how in
+      kill) kill -KILL "$GAME_PID"; wait "$GAME_PID" 2>/dev/null ;;
+      close) wine "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1 ;;
+    esac
+    wait_until 10 bash -c "! kill -0 $GAME_PID" || { fail "$how: the practice game did not end"; return 1; }
+    # Nine pairs and one tile went before the stall; what came after depends
+    # on how quickly the game went.
+    [ "$(count_events "$work/$how.log" click)" -ge 20 ] || { fail "$how: fewer than 20 clicks"; return 1; }
+    check_broken_off "$work/$how.log" "$how: before the game went" || return 1
+    program_alive || { fail "$how: QuilloLLK did not survive the game going mid-run"; return 1; }
+
+    # The rest of the run goes to a window that is no more: none of it may
+    # reach the next game, and QuilloLLK must come through it.
+    start_game "$work/after-$how.log" --seed $((10 + n)) || return 1
+    quiet_for 1 "$work/after-$how.log"
+    [ "$(count_events "$work/after-$how.log" click)" -eq 0 ] ||
+      { fail "$how: the broken-off run clicked the next game"; return 1; }
+    program_alive || { fail "$how: QuilloLLK ended after the game went mid-run"; return 1; }
+    focus "$GAME_WINDOW"
+    press End
+    expect_removed "$work/after-$how.log" "$(expected_pairs "$work/after-$how.log" | wc -l)" "$how: End on the next game" &&
+      check_run "$work/after-$how.log" "$how: End on the next game" || return 1
+    kill "$GAME_PID"; wait_until 10 bash -c "! kill -0 $GAME_PID"
+  done
+}
+
+# The game's window stops answering for a while: on the first click of End,
+# between the two clicks of a pair, late in the run, and before End is pressed
+# at all (a posted stall). The program waits for each click to be taken and
+# goes on; the whole board goes in solve-board's order. The keys go to
+# QuilloLLK's window, since a hung game passes no keys on.
+case_game_hangs() {
+  start_program || return 1
+  local stall options ms n=0
+  for stall in "--stall-on-click 1:1500" "--stall-on-click 2:1500" "--stall-on-click 151:3000" "--send stall=2000"; do
+    n=$((n + 1))
+    case $stall in
+      --send*) options="--seed 5"; ms=${stall#*=} ;;
+      *) options="--seed 5 $stall"; ms=${stall##*:} ;;
+    esac
+    # shellcheck disable=SC2086
+    start_game "$work/hang-$n.log" $options || return 1
+    if [[ $stall == --send* ]]; then
+      # shellcheck disable=SC2086
+      wine "$LLK_BIN/practice-game.exe" $stall >/dev/null 2>&1
+      wait_until 10 grep -q ' stall ' "$work/hang-$n.log" || { fail "'$stall': the game did not stall"; return 1; }
+    fi
+    focus "$PROGRAM_WINDOW"
+    press End
+    local asked
+    asked=$(now_microseconds)
+    expect_removed "$work/hang-$n.log" "$(expected_pairs "$work/hang-$n.log" | wc -l)" "End with '$stall'" || return 1
+    # The stall really held the run: the click after it came MS later.
+    local stalled next
+    stalled=$(first_time "$work/hang-$n.log" stall)
+    next=$(awk -v t="$stalled" '$2 == "click" && $1 > t { print $1; exit }' "$work/hang-$n.log")
+    [ -n "$stalled" ] && [ -n "$next" ] && [ $((next - stalled)) -ge $((ms * 1000)) ] ||
+      { fail "'$stall': no click waited out the stall"; return 1; }
+    if [[ $stall == --send* ]] && ((asked - stalled >= ms * 1000)); then
+      fail "'$stall': End was pressed only after the stall; rerun on a quieter machine"; return 1
+    fi
+    check_run "$work/hang-$n.log" "End with '$stall'" || return 1
+    kill "$GAME_PID"; wait_until 10 bash -c "! kill -0 $GAME_PID"
+  done
+}
+
+# A command asked for while another runs is run after it, whole: the game
+# sleeps 1.5 s on the first click of a Home, and a second command comes during
+# that sleep. Had it run inside the first (or been dropped), the clicks would
+# not be solve-board's pairs in order.
+case_command_during_command() {
+  start_program || return 1
+  local row second pairs n=0
+  for row in "Home 2" "End all" "全消 all"; do
+    n=$((n + 1))
+    read -r second pairs <<<"$row"
+    start_game "$work/queued-$n.log" --seed $((30 + n)) --stall-on-click 1:1500 || return 1
+    focus "$PROGRAM_WINDOW"
+    press Home
+    wait_until 10 grep -q ' stall ' "$work/queued-$n.log" || { fail "Home never clicked"; return 1; }
+    case $second in
+      全消) click_program 177 27 ;;
+      *) press "$second" ;;
+    esac
+    local asked stalled
+    asked=$(now_microseconds)
+    stalled=$(first_time "$work/queued-$n.log" stall)
+    [ $((asked - stalled)) -lt 1500000 ] || { fail "$second: asked for only after the stall; rerun on a quieter machine"; return 1; }
+    if [ "$pairs" = all ]; then
+      expect_removed "$work/queued-$n.log" "$(expected_pairs "$work/queued-$n.log" | wc -l)" "$second during a stalled Home" &&
+        check_run "$work/queued-$n.log" "$second during a stalled Home" || return 1
+    else
+      expect_removed "$work/queued-$n.log" "$pairs" "$second during a stalled Home" &&
+        check_run "$work/queued-$n.log" "$second during a stalled Home" "$pairs" || return 1
+    fi
+    kill "$GAME_PID"; wait_until 10 bash -c "! kill -0 $GAME_PID"
+  done
+}
+
+# Many rounds of Home then End on a board the game puts back each round, the
+# keys going alternately through the game's window and QuilloLLK's. Nothing
+# may crash, every round must play solve-board's pairs, and QuilloLLK's
+# handles and private bytes must not grow.
+case_soak() {
+  local presses=${LLK_SOAK_PRESSES:-200}
+  local rounds=$(((presses + 1) / 2)) warm_up=10
+  ((rounds > warm_up)) || { echo "soak: give more than $((2 * warm_up)) presses"; return 2; }
+  start_game "$work/soak.log" --seed 7 || return 1
+  start_program || return 1
+  local per_round round before="" after
+  per_round=$(expected_pairs "$work/soak.log" | wc -l)
+  echo "soak: $rounds rounds of Home and End, $per_round pairs each"
+  for ((round = 1; round <= rounds; round++)); do
+    wine "$LLK_BIN/practice-game.exe" --send reset >/dev/null 2>&1 || { fail "round $round: the game took no reset"; break; }
+    if ((round % 2)); then focus "$GAME_WINDOW"; else focus "$PROGRAM_WINDOW"; fi
+    press Home
+    press End
+    if ! wait_until 30 has_removed "$work/soak.log" $((round * per_round)); then
+      fail "round $round: $(count_events "$work/soak.log" remove) pairs removed, $((round * per_round)) expected"
+      break
+    fi
+    program_alive || { fail "round $round: QuilloLLK is gone"; break; }
+    # After the warm-up: the first rounds fill the heap and Wine's caches.
+    if ((round == warm_up)); then
+      before=$(program_stats)
+      echo "soak: after $round rounds: $before"
+    fi
+  done
+  quiet_for 0.7 "$work/soak.log"
+  after=$(program_stats)
+  echo "soak: after $((round - 1)) rounds: $after"
+  [ "$failures" -eq 0 ] || return 1
+
+  # Every round played the same pairs, solve-board's, and nothing else.
+  for ((round = 1; round <= rounds; round++)); do expected_pairs "$work/soak.log"; done >"$work/expected"
+  removed_pairs "$work/soak.log" >"$work/removed"
+  diff -q "$work/expected" "$work/removed" >/dev/null || { fail "soak: pairs differ from solve-board's order"; return 1; }
+  [ "$(count_events "$work/soak.log" click)" -eq $((2 * rounds * per_round)) ] &&
+    [ "$(awk '$2 ~ /^reject/' "$work/soak.log" | wc -l)" -eq 0 ] || { fail "soak: extra or rejected clicks"; return 1; }
+  pass "soak: $((2 * rounds)) presses, $((rounds * per_round)) pairs in solve-board's order"
+
+  # Tolerances: a handle or two that Wine opens late, and 512 KiB of private
+  # memory, for the heap's growth in steps. A handle kept per command, or a
+  # leak of 3 KB per press (a candidate list is 1.7 KB, and a run makes a
+  # hundred), goes beyond them within the default 200 presses.
+  local handles_before handles_after private_before private_after
+  handles_before=$(stat_of handles "$before"); handles_after=$(stat_of handles "$after")
+  private_before=$(stat_of private "$before"); private_after=$(stat_of private "$after")
+  [ -n "$handles_before" ] && [ -n "$handles_after" ] && [ -n "$private_before" ] && [ -n "$private_after" ] ||
+    { fail "soak: process-stats said '$before' and '$after'"; return 1; }
+  if ((handles_after > handles_before + 2)); then
+    fail "soak: QuilloLLK's handles grew from $handles_before to $handles_after"
+  elif ((private_after > private_before + 512 * 1024)); then
+    fail "soak: QuilloLLK's private bytes grew from $private_before to $private_after"
+  else
+    pass "soak: handles $handles_before -> $handles_after, private bytes $private_before -> $private_after"
+  fi
+}
+
+# ---- run one
+
+case_name=${1:?which case}
+type "case_$case_name" >/dev/null 2>&1 || { echo "no case $case_name"; exit 2; }
+[ -x "$SOLVE_BOARD" ] || { echo "FAIL: no solve-board at $SOLVE_BOARD (build the linux preset first)"; exit 1; }
+"case_$case_name" || failures=$((failures + 1))
+stop_started
+# Nothing this test started may outlive it.
+ours() {
+  local pid
+  for pid in $(pgrep -f 'QuilloLLK.exe|practice-game.exe|process-stats.exe'); do
+    grep -qz "^LLK_FAULTS_MARK=$work\$" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
+  done
+}
+none_of_ours() { [ -z "$(ours)" ]; }
+if ! wait_until 10 none_of_ours; then
+  fail "Wine processes left behind: $(for p in $(ours); do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done)"
+fi
+[ "$failures" -eq 0 ]
