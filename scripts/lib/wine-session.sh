@@ -152,16 +152,22 @@ wait_for_window() {
 
 running() { kill -0 "$1" 2>/dev/null; }
 
-# QuilloLLK or practice-game processes still running in this Wine prefix, one
-# "pid command" each (other prefixes on the machine are not ours to judge).
-wine_processes_left() {
+# mark_session: every Wine process started from here on carries a mark of
+# this session in its environment, so that processes_left finds ours and
+# nobody else's (other sessions may run the same programs, in other prefixes).
+mark_session() { export LLK_SESSION_MARK="$$.$RANDOM.$(date +%s%N)"; }
+
+# Our programs still running with this session's mark, "pid command" each.
+processes_left() {
   local pid
-  for pid in $(pgrep -f 'QuilloLLK.exe|practice-game.exe'); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+  [ -n "${LLK_SESSION_MARK:-}" ] || return 0
+  for pid in $(pgrep -f 'QuilloLLK.exe|practice-game.exe|process-stats.exe|command-bench.exe'); do
+    grep -qzxF "LLK_SESSION_MARK=$LLK_SESSION_MARK" "/proc/$pid/environ" 2>/dev/null &&
       echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
   done
   return 0
 }
+nothing_left_running() { [ -z "$(processes_left)" ]; }
 
 # Ends every process this shell started, and waits until they are gone.
 stop_started() {

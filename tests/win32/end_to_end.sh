@@ -17,78 +17,9 @@ SOLVE_BOARD=${SOLVE_BOARD:-$session_root/build/linux/tools/solve-board}
 LLK_SHOTS=${LLK_SHOTS:-$session_root/build/win64/screenshots}
 work=$(mktemp -d /tmp/llk-e2e.XXXXXX)
 failures=0
+mark_session
 trap 'stop_started; rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# ---- reading the practice game's log
-
-# The board the game started with, as solve-board reads it.
-start_board() { awk '$2 == "row" { $1 = ""; $2 = ""; sub(/^  /, ""); print }' "$1"; }
-# The pairs the game removed, "x1 y1 x2 y2" each, first click first.
-removed_pairs() { awk '$2 == "remove" { print $3, $4, $5, $6 }' "$1"; }
-# The pixels of every click the game received.
-clicks() { awk '$2 == "click" { print $3, $4 }' "$1"; }
-# The pairs solve-board takes, in its order, on the board the game started with.
-expected_pairs() { start_board "$1" | "$SOLVE_BOARD" | grep -v '^end$'; }
-# Tile centres where the program clicks for those pairs.
-pair_pixels() { awk '{ print $1 * 31 - 2, $2 * 34 + 163; print $3 * 31 - 2, $4 * 34 + 163 }'; }
-# What is left after the last removal: "tiles=N joinable=M".
-left_over() { awk '$2 == "remove" || $2 == "start" || $2 == "reset" { last = $0 } END { print last }' "$1" |
-  grep -o 'tiles=[0-9]* joinable=[0-9]*'; }
-
-# Waits until LOG has N remove lines, then a moment more to see that no
-# further click arrives. Fails when the count is not met or overshoots.
-expect_removed() {
-  local log=$1 n=$2 what=$3
-  if ! wait_until 30 bash -c "[ \$(awk '\$2 == \"remove\"' '$log' | wc -l) -ge $n ]"; then
-    fail "$what: $(count_events "$log" remove) pairs removed, $n expected"
-    return 1
-  fi
-  quiet_for 0.7 "$log"
-  local got
-  got=$(count_events "$log" remove)
-  [ "$got" -eq "$n" ] || { fail "$what: $got pairs removed, $n expected"; return 1; }
-}
-
-# Waits SECONDS and succeeds when LOG did not change meanwhile.
-quiet_for() {
-  local before after
-  before=$(wc -l <"$2")
-  sleep "$1"
-  after=$(wc -l <"$2")
-  [ "$before" = "$after" ]
-}
-
-# The game's log shows exactly the clicks solve-board's order asks for, every
-# one accepted, and nothing joinable left at the end.
-check_whole_run() {
-  local log=$1 what=$2
-  expected_pairs "$log" >"$work/expected"
-  removed_pairs "$log" >"$work/removed"
-  if ! diff -q "$work/expected" "$work/removed" >/dev/null; then
-    fail "$what: pairs differ from solve-board's order"; diff "$work/expected" "$work/removed" | head -5
-    return 1
-  fi
-  pair_pixels <"$work/expected" >"$work/pixels"
-  clicks "$log" >"$work/clicks"
-  diff -q "$work/pixels" "$work/clicks" >/dev/null || { fail "$what: clicks at other pixels or extra clicks"; return 1; }
-  [ "$(awk '$2 ~ /^reject/' "$log" | wc -l)" -eq 0 ] || { fail "$what: the game rejected a click"; return 1; }
-  case "$(left_over "$log")" in
-    *joinable=0) pass "$what: $(wc -l <"$work/removed") pairs in solve-board's order, $(left_over "$log")" ;;
-    *) fail "$what: pairs still joinable at the end: $(left_over "$log")"; return 1 ;;
-  esac
-}
-
-# Client pixel (x, y) of the program's window, clicked with the mouse. Wine
-# draws a 3-pixel frame and a caption about 19 pixels high around the client
-# area; the buttons are big enough that a few pixels either way do not matter.
-click_program() {
-  xdotool mousemove --window "$PROGRAM_WINDOW" $(($1 + 3)) $(($2 + 22)) click 1
-}
-click_button_one() { click_program 49 27; }   # 消一个
-click_button_all() { click_program 177 27; }  # 全消
+. "$here/game_log.sh"
 
 shot() { mkdir -p "$LLK_SHOTS"; import -window "${2:-root}" "$LLK_SHOTS/$1.png" 2>/dev/null; }
 
@@ -105,7 +36,7 @@ case_end_clears() {
     focus "$GAME_WINDOW"
     press End
     expect_removed "$work/game.log" "$(expected_pairs "$work/game.log" | wc -l)" "End on '$board'" &&
-      check_whole_run "$work/game.log" "End on '$board'"
+      check_run "$work/game.log" "End on '$board'"
     kill "$GAME_PID"; wait_until 10 bash -c "! kill -0 $GAME_PID"
   done
 }
@@ -124,7 +55,7 @@ case_home_and_buttons() {
   pass "Home and 消一个 removed one pair each"
   click_button_all
   expect_removed "$work/game.log" "$(expected_pairs "$work/game.log" | wc -l)" "a click on 全消" &&
-    check_whole_run "$work/game.log" "Home, Home, Home, 消一个, 全消"
+    check_run "$work/game.log" "Home, Home, Home, 消一个, 全消"
 }
 
 # Closing the program's window ends it and lets go of its keys.
@@ -146,7 +77,7 @@ case_close_frees_keys() {
   focus "$GAME_WINDOW"
   press End
   expect_removed "$work/game.log" "$(expected_pairs "$work/game.log" | wc -l)" "End in a new QuilloLLK" &&
-    check_whole_run "$work/game.log" "End in a new QuilloLLK"
+    check_run "$work/game.log" "End in a new QuilloLLK"
 }
 
 # No game, and a game closed between two commands: nothing is clicked and the
@@ -178,7 +109,7 @@ case_no_game() {
   focus "$GAME_WINDOW"
   press End
   expect_removed "$work/second.log" "$(expected_pairs "$work/second.log" | wc -l)" "End on a game started later" &&
-    check_whole_run "$work/second.log" "End after the first game closed"
+    check_run "$work/second.log" "End after the first game closed"
 }
 
 # A game whose board cannot be read: nothing is clicked.
@@ -207,7 +138,7 @@ case_locales() {
     focus "$GAME_WINDOW"
     press End
     expect_removed "$work/$locale.log" "$(expected_pairs "$work/$locale.log" | wc -l)" "End under $locale" &&
-      check_whole_run "$work/$locale.log" "End under $locale"
+      check_run "$work/$locale.log" "End under $locale"
     shot "program-$locale" "$PROGRAM_WINDOW"
     stop_started
   done
@@ -231,8 +162,5 @@ type "case_$case_name" >/dev/null 2>&1 || { echo "no case $case_name"; exit 2; }
 [ -x "$SOLVE_BOARD" ] || { echo "FAIL: no solve-board at $SOLVE_BOARD (build the linux preset first)"; exit 1; }
 "case_$case_name" || failures=$((failures + 1))
 stop_started
-# Nothing of ours may outlive the test: no QuilloLLK or practice game left in
-# this Wine prefix.
-left_behind=$(wine_processes_left)
-[ -z "$left_behind" ] || fail "Wine processes left behind: $left_behind"
+check_nothing_left
 [ "$failures" -eq 0 ]

@@ -1,0 +1,111 @@
+# Shared by the end-to-end and fault tests (sourced after
+# scripts/lib/wine-session.sh): reading the practice game's log, checking a
+# run against solve-board's order, and the program's buttons. The caller sets
+# SOLVE_BOARD and a scratch folder in $work, and counts $failures.
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# ---- reading the practice game's log
+
+# The board the game started with, as solve-board reads it.
+start_board() { awk '$2 == "row" { $1 = ""; $2 = ""; sub(/^  /, ""); print }' "$1"; }
+# The pairs the game removed, "x1 y1 x2 y2" each, first click first.
+removed_pairs() { awk '$2 == "remove" { print $3, $4, $5, $6 }' "$1"; }
+# The pixels of every click the game received.
+clicks() { awk '$2 == "click" { print $3, $4 }' "$1"; }
+# The pairs solve-board takes, in its order, on the board the game started with.
+expected_pairs() { start_board "$1" | "$SOLVE_BOARD" | grep -v '^end$'; }
+# Tile centres where the program clicks for those pairs.
+pair_pixels() { awk '{ print $1 * 31 - 2, $2 * 34 + 163; print $3 * 31 - 2, $4 * 34 + 163 }'; }
+# What is left after the last removal: "tiles=N joinable=M".
+left_over() { awk '$2 == "remove" || $2 == "start" || $2 == "reset" { last = $0 } END { print last }' "$1" |
+  grep -o 'tiles=[0-9]* joinable=[0-9]*'; }
+# The microseconds of the first EVENT line in LOG.
+first_time() { awk -v e="$2" '$2 == e { print $1; exit }' "$1"; }
+now_microseconds() { date +%s%6N; }
+
+# Waits SECONDS and succeeds when LOG did not change meanwhile.
+quiet_for() {
+  local before after
+  before=$(wc -l <"$2")
+  sleep "$1"
+  after=$(wc -l <"$2")
+  [ "$before" = "$after" ]
+}
+
+has_removed() { [ "$(count_events "$1" remove)" -ge "$2" ]; }
+
+# Waits until LOG has N remove lines, then a moment more to see that no
+# further click arrives. Fails when the count is not met or overshoots.
+expect_removed() {
+  local log=$1 n=$2 what=$3
+  if ! wait_until 30 has_removed "$log" "$n"; then
+    fail "$what: $(count_events "$log" remove) pairs removed, $n expected"
+    return 1
+  fi
+  quiet_for 0.7 "$log"
+  local got
+  got=$(count_events "$log" remove)
+  [ "$got" -eq "$n" ] || { fail "$what: $got pairs removed, $n expected"; return 1; }
+}
+
+# The game's log shows exactly solve-board's pairs in its order, clicked at
+# their pixels, none rejected: all of them and nothing joinable left, or, with
+# N, just the first N.
+check_run() {
+  local log=$1 what=$2 n=${3:-}
+  if [ -n "$n" ]; then expected_pairs "$log" | head -n "$n"; else expected_pairs "$log"; fi >"$work/expected"
+  removed_pairs "$log" >"$work/removed"
+  if ! diff -q "$work/expected" "$work/removed" >/dev/null; then
+    fail "$what: pairs differ from solve-board's order"; diff "$work/expected" "$work/removed" | head -5
+    return 1
+  fi
+  pair_pixels <"$work/expected" >"$work/pixels"
+  clicks "$log" >"$work/clicks"
+  diff -q "$work/pixels" "$work/clicks" >/dev/null || { fail "$what: clicks at other pixels or extra clicks"; return 1; }
+  [ "$(awk '$2 ~ /^reject/' "$log" | wc -l)" -eq 0 ] || { fail "$what: the game rejected a click"; return 1; }
+  if [ -z "$n" ]; then
+    case "$(left_over "$log")" in
+      *joinable=0) ;;
+      *) fail "$what: pairs still joinable at the end: $(left_over "$log")"; return 1 ;;
+    esac
+  fi
+  pass "$what: $(wc -l <"$work/removed") pairs in solve-board's order, $(left_over "$log")"
+}
+
+# A run the game's end broke off: what the game took is the start of
+# solve-board's order, pairs and clicks alike, none rejected.
+check_broken_off() {
+  local log=$1 what=$2 pairs taken
+  pairs=$(count_events "$log" remove)
+  taken=$(count_events "$log" click)
+  expected_pairs "$log" >"$work/expected"
+  head -n "$pairs" "$work/expected" >"$work/expected-start"
+  removed_pairs "$log" >"$work/removed"
+  pair_pixels <"$work/expected" | head -n "$taken" >"$work/pixels"
+  clicks "$log" >"$work/clicks"
+  if diff -q "$work/expected-start" "$work/removed" >/dev/null && diff -q "$work/pixels" "$work/clicks" >/dev/null &&
+    [ "$(awk '$2 ~ /^reject/' "$log" | wc -l)" -eq 0 ]; then
+    pass "$what: $taken clicks and $pairs pairs, the start of solve-board's order"
+  else
+    fail "$what: the game took clicks out of solve-board's order"
+    return 1
+  fi
+}
+
+# Client pixel (x, y) of the program's window, clicked with the mouse. Wine
+# draws a 3-pixel frame and a caption about 19 pixels high around the client
+# area; the buttons are big enough that a few pixels either way do not matter.
+click_program() { xdotool mousemove --window "$PROGRAM_WINDOW" $(($1 + 3)) $(($2 + 22)) click 1; }
+click_button_one() { click_program 49 27; }   # 消一个
+click_button_all() { click_program 177 27; }  # 全消
+
+# The program still runs and still has its window.
+program_alive() { running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连看辅助')" ]; }
+
+
+# Nothing started by this test may outlive it (stop_started has run).
+check_nothing_left() {
+  wait_until 10 nothing_left_running || fail "Wine processes left behind: $(processes_left)"
+}
