@@ -119,17 +119,10 @@ int PairsRemoved(const Cells& cells) {
     return static_cast<int>(FakeMessages().size() / 2);
 }
 
-// With `clearedOnly`, the boards are the first 16 seeds from 1000 on whose run
-// removes every pair: the longest runs, 104 pairs in 105 passes.
-void FullRun(benchmark::State& state, int kinds, bool clearedOnly = false) {
-    constexpr std::size_t Boards = 16;
-    AttachFakeWindow();
-    std::vector<Cells> boards;
-    for (std::uint32_t seed = 1000; boards.size() < Boards; ++seed) {
-        const Cells cells = ShuffledBoard(seed, 104, kinds);
-        if (!clearedOnly || PairsRemoved(cells) == 104)
-            boards.push_back(cells);
-    }
+// Times whole runs (KeepSolving = 1; SolveOneStep until it clears it), one
+// on each board per iteration, and reports the time per run and the average
+// pairs and passes of a run.
+void TimeWholeRuns(benchmark::State& state, const std::vector<Cells>& boards) {
     std::int64_t passes = 0, clicks = 0;
     for (auto _ : state) {
         for (const Cells& board : boards) {
@@ -143,10 +136,24 @@ void FullRun(benchmark::State& state, int kinds, bool clearedOnly = false) {
             clicks += static_cast<std::int64_t>(FakeMessages().size());
         }
     }
-    const double runs = static_cast<double>(state.iterations()) * static_cast<double>(Boards);
+    const double runs = static_cast<double>(state.iterations()) * static_cast<double>(boards.size());
     state.counters["per_run"] = benchmark::Counter(runs, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["pairs"] = static_cast<double>(clicks) / 2.0 / runs;
     state.counters["passes"] = static_cast<double>(passes) / runs;
+}
+
+// With `clearedOnly`, the boards are the first 16 seeds from 1000 on whose run
+// removes every pair: the longest runs, 104 pairs in 105 passes.
+void FullRun(benchmark::State& state, int kinds, bool clearedOnly = false) {
+    constexpr std::size_t Boards = 16;
+    AttachFakeWindow();
+    std::vector<Cells> boards;
+    for (std::uint32_t seed = 1000; boards.size() < Boards; ++seed) {
+        const Cells cells = ShuffledBoard(seed, 104, kinds);
+        if (!clearedOnly || PairsRemoved(cells) == 104)
+            boards.push_back(cells);
+    }
+    TimeWholeRuns(state, boards);
 }
 
 // 26 kinds of tile, 8 of each: the usual make-up of a game board.
@@ -184,23 +191,7 @@ void GrowingRun(benchmark::State& state, bool dealt) {
             boards.push_back(ShuffledBoard(seed, pairs, std::min(pairs, 26)));
         }
     }
-    std::int64_t passes = 0, clicks = 0;
-    for (auto _ : state) {
-        for (const Cells& board : boards) {
-            LoadBoard(board);
-            FakeClearLogs();
-            KeepSolving = 1;
-            while (KeepSolving != 0) {
-                SolveOneStep();
-                ++passes;
-            }
-            clicks += static_cast<std::int64_t>(FakeMessages().size());
-        }
-    }
-    const double runs = static_cast<double>(state.iterations()) * static_cast<double>(Boards);
-    state.counters["per_run"] = benchmark::Counter(runs, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["pairs"] = static_cast<double>(clicks) / 2.0 / runs;
-    state.counters["passes"] = static_cast<double>(passes) / runs;
+    TimeWholeRuns(state, boards);
 }
 
 void BM_FullRun_Dealt(benchmark::State& state) { GrowingRun(state, true); }

@@ -199,12 +199,4 @@ case_soak() {
   fi
 }
 
-# ---- run one
-
-case_name=${1:?which case}
-type "case_$case_name" >/dev/null 2>&1 || { echo "no case $case_name"; exit 2; }
-[ -x "$SOLVE_BOARD" ] || { echo "FAIL: no solve-board at $SOLVE_BOARD (build the linux preset first)"; exit 1; }
-"case_$case_name" || failures=$((failures + 1))
-stop_started
-check_nothing_left
-[ "$failures" -eq 0 ]
+run_case "$@"

@@ -109,3 +109,15 @@ program_alive() { running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连�
 check_nothing_left() {
   wait_until 10 nothing_left_running || fail "Wine processes left behind: $(processes_left)"
 }
+
+# run_case CASE: runs case_CASE of the calling script, ends what it started,
+# and succeeds when nothing failed.
+run_case() {
+  local name=${1:?which case}
+  type "case_$name" >/dev/null 2>&1 || { echo "no case $name"; exit 2; }
+  [ -x "$SOLVE_BOARD" ] || { echo "FAIL: no solve-board at $SOLVE_BOARD (build the linux preset first)"; exit 1; }
+  "case_$name" || failures=$((failures + 1))
+  stop_started
+  check_nothing_left
+  [ "$failures" -eq 0 ]
+}
