@@ -42,6 +42,8 @@ Cells hiddenCells{};  // the board with --no-access; 0x0012A480 is then unreadab
 FILE* logFile = nullptr;
 std::wstring description;  // the header's second line
 std::string lastEvent = "click two equal tiles";
+int tilesLeft = 0;      // on the board now: Recount() after every change
+int joinablePairs = 0;
 long clicksReceived = 0;
 long stallClick = 0;
 DWORD stallMilliseconds = 0;
@@ -66,10 +68,12 @@ void Log(const std::string& line) {
 
 std::string Describe(Cell c) { return std::to_string(c.column) + " " + std::to_string(c.row); }
 
-std::string Counts() {
-    return "tiles=" + std::to_string(practice::TilesLeft(*play.cells)) +
-           " joinable=" + std::to_string(practice::JoinablePairs(*play.cells));
+void Recount() {
+    tilesLeft = practice::TilesLeft(*play.cells);
+    joinablePairs = practice::JoinablePairs(*play.cells);
 }
+
+std::string Counts() { return "tiles=" + std::to_string(tilesLeft) + " joinable=" + std::to_string(joinablePairs); }
 
 void LogBoard() {
     for (int row = 0; row < practice::Rows; ++row) {
@@ -167,9 +171,8 @@ void Paint(HWND window) {
     SetTextColor(dc, RGB(255, 255, 255));
     RECT header{practice::BoardLeft, 16, client.right - 13, practice::BoardTop - 12};
     const std::wstring event(lastEvent.begin(), lastEvent.end());
-    const std::wstring text = L"Practice board\n" + description + L"\ntiles left: " +
-                              std::to_wstring(practice::TilesLeft(*play.cells)) + L"    joinable pairs: " +
-                              std::to_wstring(practice::JoinablePairs(*play.cells)) + L"\nlast: " + event;
+    const std::wstring text = L"Practice board\n" + description + L"\ntiles left: " + std::to_wstring(tilesLeft) +
+                              L"    joinable pairs: " + std::to_wstring(joinablePairs) + L"\nlast: " + event;
     DrawTextW(dc, text.c_str(), -1, &header, DT_LEFT | DT_TOP | DT_NOPREFIX);
 
     SetTextColor(dc, RGB(40, 30, 20));
@@ -203,8 +206,10 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
         line.append(" ").append(Describe(*outcome.other));
     if (outcome.cell)
         line.append(" ").append(Describe(*outcome.cell));
-    if (outcome.result == practice::ClickResult::Removed)
+    if (outcome.result == practice::ClickResult::Removed) {
+        Recount();
         line.append(" ").append(Counts());
+    }
     Log(line);
     lastEvent = line;
     InvalidateRect(window, nullptr, FALSE);
@@ -213,6 +218,7 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
 void OnReset(HWND window) {
     *play.cells = startBoard;
     play.selected.reset();
+    Recount();
     Log("reset " + Counts());
     lastEvent = "reset";
     InvalidateRect(window, nullptr, FALSE);
@@ -257,6 +263,14 @@ bool ParseNumber(const std::wstring& text, long long low, long long high, long l
     errno = 0;
     value = std::wcstoll(text.c_str(), &end, 10);
     return !text.empty() && *end == L'\0' && errno == 0 && value >= low && value <= high;
+}
+
+// "A<separator>B", each number within its own bounds.
+bool ParseTwoNumbers(const std::wstring& text, wchar_t separator, long long lowA, long long highA, long long lowB,
+                     long long highB, long long& a, long long& b) {
+    const std::size_t at = text.find(separator);
+    return at != std::wstring::npos && ParseNumber(text.substr(0, at), lowA, highA, a) &&
+           ParseNumber(text.substr(at + 1), lowB, highB, b);
 }
 
 // --send: hands a message to the practice game already running.
@@ -317,14 +331,10 @@ int ParseOptions(int argc, wchar_t** argv, Options& options) {
             options.logFile = value;
         } else if (option == L"--send") {
             options.send = value;
-        } else if (option == L"--stall-on-click" && value.find(L':') != std::wstring::npos &&
-                   ParseNumber(value.substr(0, value.find(L':')), 1, 1000000, a) &&
-                   ParseNumber(value.substr(value.find(L':') + 1), 0, 600000, b)) {
+        } else if (option == L"--stall-on-click" && ParseTwoNumbers(value, L':', 1, 1000000, 0, 600000, a, b)) {
             stallClick = static_cast<long>(a);
             stallMilliseconds = static_cast<DWORD>(b);
-        } else if (option == L"--position" && value.find(L',') != std::wstring::npos &&
-                   ParseNumber(value.substr(0, value.find(L',')), -10000, 10000, a) &&
-                   ParseNumber(value.substr(value.find(L',') + 1), -10000, 10000, b)) {
+        } else if (option == L"--position" && ParseTwoNumbers(value, L',', -10000, 10000, -10000, 10000, a, b)) {
             options.x = static_cast<int>(a);
             options.y = static_cast<int>(b);
         } else {
@@ -393,6 +403,7 @@ int RunGame(HINSTANCE instance, const Options& options) {
             return 3;
         }
     }
+    Recount();
     Log("start " + Counts() + (options.noAccess ? " access=none" : " access=read") +
         " codepage=" + std::to_string(GetACP()));
     LogBoard();

@@ -20,6 +20,9 @@ std::uint64_t NextRandom(std::uint64_t& state) {
 
 bool Inside(int column, int row) { return column >= 1 && column <= Columns && row >= 1 && row <= Rows; }
 
+// One step right, left, down and up.
+constexpr int Steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
 // Breadth first by the number of straight legs: every cell reached with k legs
 // is the start of straight runs for leg k + 1. Runs go on through empty cells
 // only, and end at the edge of the grid. True when a run meets `target`.
@@ -30,11 +33,10 @@ bool Reach(const Cells& cells, Cell from, Cell target) {
     std::array<Cell, CellCount> next{};
     int frontierSize = 1;
     frontier[0] = from;
-    static constexpr int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (int legs = 1; legs <= 3; ++legs) {
         int nextSize = 0;
         for (int f = 0; f < frontierSize; ++f)
-            for (const auto& step : steps) {
+            for (const auto& step : Steps) {
                 int column = frontier[static_cast<std::size_t>(f)].column + step[0];
                 int row = frontier[static_cast<std::size_t>(f)].row + step[1];
                 for (; Inside(column, row); column += step[0], row += step[1]) {
@@ -88,13 +90,12 @@ std::array<int, CellCount> ShuffledDominoes(std::uint64_t& state) {
         partner[static_cast<std::size_t>(a)] = b;
         partner[static_cast<std::size_t>(b)] = a;
     };
-    static constexpr int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (int move = 0; move < 40000; ++move) {
         const int cell = static_cast<int>(Random(state, CellCount));
-        const int column = cell % Columns + 1, row = cell / Columns + 1;
+        const auto [column, row] = CellOfByte(cell);
         if (partner[static_cast<std::size_t>(cell)] == cell) {
             // The hole: a domino two steps long in one direction slides in.
-            const auto& step = steps[Random(state, 4)];
+            const auto& step = Steps[Random(state, 4)];
             if (!Inside(column + 2 * step[0], row + 2 * step[1]))
                 continue;
             const int near = ByteOf({column + step[0], row + step[1]});
@@ -138,7 +139,6 @@ Cells DealBoard(std::uint64_t seed, int pairs, std::vector<std::pair<Cell, Cell>
         if (partner[static_cast<std::size_t>(i)] > i)
             dominoes[count++] = i;
     Shuffle(dominoes, count, state);
-    auto cellOf = [](int i) { return Cell{i % Columns + 1, i / Columns + 1}; };
     Cells cells{};
     if (order != nullptr)
         order->clear();
@@ -146,7 +146,7 @@ Cells DealBoard(std::uint64_t seed, int pairs, std::vector<std::pair<Cell, Cell>
         const int a = dominoes[static_cast<std::size_t>(pair)], b = partner[static_cast<std::size_t>(a)];
         cells[static_cast<std::size_t>(a)] = cells[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(pair / 2 + 1);
         if (order != nullptr)
-            order->push_back({cellOf(a), cellOf(b)});
+            order->push_back({CellOfByte(a), CellOfByte(b)});
     }
     return cells;
 }
@@ -165,7 +165,8 @@ std::optional<Cells> ParseBoardText(std::string_view text, std::string& error) {
     for (int i = 0; i < CellCount; ++i) {
         const std::int32_t code = read.boards[0][static_cast<std::size_t>(i)];
         if (code < 0 || code > 255) {
-            error = "row " + std::to_string(i / Columns + 1) + ", column " + std::to_string(i % Columns + 1) +
+            const Cell cell = CellOfByte(i);
+            error = "row " + std::to_string(cell.row) + ", column " + std::to_string(cell.column) +
                     ": tile code " + std::to_string(code) + " is not 0-255";
             return std::nullopt;
         }
@@ -196,7 +197,7 @@ int JoinablePairs(const Cells& cells) {
             continue;
         for (int j = i + 1; j < CellCount; ++j)
             if (cells[static_cast<std::size_t>(j)] == cells[static_cast<std::size_t>(i)] &&
-                CanJoin(cells, {i % Columns + 1, i / Columns + 1}, {j % Columns + 1, j / Columns + 1}))
+                CanJoin(cells, CellOfByte(i), CellOfByte(j)))
                 ++count;
     }
     return count;

@@ -37,6 +37,7 @@ struct Cell {
 };
 
 inline int ByteOf(Cell c) { return (c.row - 1) * Columns + c.column - 1; }
+inline Cell CellOfByte(int i) { return {i % Columns + 1, i / Columns + 1}; }
 
 // A board of `pairs` pairs (1-104) dealt at random from `seed`, the same board
 // for the same seed everywhere. Codes run from 1 up; every code is dealt four
