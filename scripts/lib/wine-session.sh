@@ -7,6 +7,7 @@
 #   prepare_prefix               the Wine prefix, once: boot, frames, CJK fonts
 #   start_game LOG [OPTIONS...]  the practice game, logging to LOG; waits until ready
 #   start_program                QuilloLLK.exe; waits for its window
+#   stop_game                    ends the practice game
 #   stop_started                 ends whatever this shell started
 #   wait_until SECONDS COMMAND... polls COMMAND every 0.1 s until it succeeds
 #   count_events LOG EVENT       how many EVENT lines LOG has
@@ -132,25 +133,23 @@ start_program() {
 started_or_gone() {
   local pid=$1
   shift
-  "$@" && return 0
-  ! kill -0 "$pid" 2>/dev/null
+  "$@" || gone "$pid"
 }
 
 # window_named prints nothing when there is no such window.
 window_named() { xdotool search --name "$1" 2>/dev/null | head -n1 | grep .; }
 
+# Prints the window's id once it is there.
 wait_for_window() {
-  local id=""
-  for _ in $(seq 300); do
-    id=$(window_named "$1")
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "no window named '$1'" >&2
-  return 1
+  wait_until 30 window_named "$1" || { echo "no window named '$1'" >&2; return 1; }
+  window_named "$1"
 }
 
 running() { kill -0 "$1" 2>/dev/null; }
+gone() { ! running "$1"; }
+
+# Ends the practice game and waits until it is gone.
+stop_game() { kill "$GAME_PID" 2>/dev/null; wait_until 10 gone "$GAME_PID"; }
 
 # mark_session: every Wine process started from here on carries a mark of
 # this session in its environment, so that processes_left finds ours and
@@ -174,7 +173,7 @@ stop_started() {
   local pid
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${started_pids[@]}"; do
-    wait_until 10 bash -c "! kill -0 $pid" || kill -9 "$pid" 2>/dev/null || true
+    wait_until 10 gone "$pid" || kill -9 "$pid" 2>/dev/null || true
   done
   started_pids=()
   if [ -n "$xvfb_pid" ]; then

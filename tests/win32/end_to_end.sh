@@ -11,15 +11,8 @@
 # screenshots go).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../scripts/lib/wine-session.sh"
-wine_environment
-SOLVE_BOARD=${SOLVE_BOARD:-$session_root/build/linux/tools/solve-board}
+. "$here/wine_tests.sh"
 LLK_SHOTS=${LLK_SHOTS:-$session_root/build/win64/screenshots}
-work=$(mktemp -d /tmp/llk-e2e.XXXXXX)
-failures=0
-mark_session
-trap 'stop_started; rm -rf "$work"' EXIT
-. "$here/game_log.sh"
 
 shot() { mkdir -p "$LLK_SHOTS"; import -window "${2:-root}" "$LLK_SHOTS/$1.png" 2>/dev/null; }
 
@@ -35,9 +28,8 @@ case_end_clears() {
     start_game "$work/game.log" $board || return 1
     focus "$GAME_WINDOW"
     press End
-    expect_removed "$work/game.log" "$(expected_pairs "$work/game.log" | wc -l)" "End on '$board'" &&
-      check_run "$work/game.log" "End on '$board'"
-    kill "$GAME_PID"; wait_until 10 bash -c "! kill -0 $GAME_PID"
+    expect_whole_run "$work/game.log" "End on '$board'"
+    stop_game
   done
 }
 
@@ -54,8 +46,7 @@ case_home_and_buttons() {
   click_button_one; expect_removed "$work/game.log" 4 "a click on 消一个" || return 1
   pass "Home and 消一个 removed one pair each"
   click_button_all
-  expect_removed "$work/game.log" "$(expected_pairs "$work/game.log" | wc -l)" "a click on 全消" &&
-    check_run "$work/game.log" "Home, Home, Home, 消一个, 全消"
+  expect_whole_run "$work/game.log" "Home, Home, Home, 消一个, then 全消"
 }
 
 # Closing the program's window ends it and lets go of its keys.
@@ -64,7 +55,7 @@ case_close_frees_keys() {
   start_program || return 1
   focus "$PROGRAM_WINDOW"
   press alt+F4
-  wait_until 10 bash -c "! kill -0 $PROGRAM_PID" || { fail "alt+F4 did not end QuilloLLK"; return 1; }
+  wait_until 10 gone "$PROGRAM_PID" || { fail "alt+F4 did not end QuilloLLK"; return 1; }
   focus "$GAME_WINDOW"
   press End
   if quiet_for 1.5 "$work/game.log" && [ "$(count_events "$work/game.log" click)" -eq 0 ]; then
@@ -76,8 +67,7 @@ case_close_frees_keys() {
   start_program || return 1
   focus "$GAME_WINDOW"
   press End
-  expect_removed "$work/game.log" "$(expected_pairs "$work/game.log" | wc -l)" "End in a new QuilloLLK" &&
-    check_run "$work/game.log" "End in a new QuilloLLK"
+  expect_whole_run "$work/game.log" "End in a new QuilloLLK"
 }
 
 # No game, and a game closed between two commands: nothing is clicked and the
@@ -98,7 +88,7 @@ case_no_game() {
 
   # The game goes away between two commands.
   wine "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1
-  wait_until 10 bash -c "! kill -0 $GAME_PID" || { fail "the practice game did not close"; return 1; }
+  wait_until 10 gone "$GAME_PID" || { fail "the practice game did not close"; return 1; }
   focus "$PROGRAM_WINDOW"
   press End
   sleep 1
@@ -108,8 +98,7 @@ case_no_game() {
   [ "$(count_events "$work/second.log" click)" -eq 0 ] || { fail "clicks reached the second game unasked"; return 1; }
   focus "$GAME_WINDOW"
   press End
-  expect_removed "$work/second.log" "$(expected_pairs "$work/second.log" | wc -l)" "End on a game started later" &&
-    check_run "$work/second.log" "End after the first game closed"
+  expect_whole_run "$work/second.log" "End on a game started after the first closed"
 }
 
 # A game whose board cannot be read: nothing is clicked.
@@ -137,8 +126,7 @@ case_locales() {
     grep -q ' start .*codepage=' "$work/$locale.log" && echo "$locale: $(grep -o 'codepage=[0-9]*' "$work/$locale.log")"
     focus "$GAME_WINDOW"
     press End
-    expect_removed "$work/$locale.log" "$(expected_pairs "$work/$locale.log" | wc -l)" "End under $locale" &&
-      check_run "$work/$locale.log" "End under $locale"
+    expect_whole_run "$work/$locale.log" "End under $locale"
     shot "program-$locale" "$PROGRAM_WINDOW"
     stop_started
   done

@@ -11,14 +11,7 @@
 # LLK_SOAK_PRESSES (how many key presses in all; scripts/soak sets it).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../scripts/lib/wine-session.sh"
-wine_environment
-SOLVE_BOARD=${SOLVE_BOARD:-$session_root/build/linux/tools/solve-board}
-work=$(mktemp -d /tmp/llk-faults.XXXXXX)
-failures=0
-mark_session
-trap 'stop_started; rm -rf "$work"' EXIT
-. "$here/game_log.sh"
+. "$here/wine_tests.sh"
 
 # "handles=N private=BYTES" of the running QuilloLLK.
 program_stats() { wine "$LLK_BIN/process-stats.exe" --title 'Quillo连连看辅助1.0' 2>&1 | tr -d '\r'; }
@@ -44,7 +37,7 @@ case_game_gone_mid_run() {
       kill) kill -KILL "$GAME_PID"; wait "$GAME_PID" 2>/dev/null ;;
       close) wine "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1 ;;
     esac
-    wait_until 10 bash -c "! kill -0 $GAME_PID" || { fail "$how: the practice game did not end"; return 1; }
+    wait_until 10 gone "$GAME_PID" || { fail "$how: the practice game did not end"; return 1; }
     # Nine pairs and one tile went before the stall; what came after depends
     # on how quickly the game went.
     [ "$(count_events "$work/$how.log" click)" -ge 20 ] || { fail "$how: fewer than 20 clicks"; return 1; }
@@ -60,9 +53,8 @@ case_game_gone_mid_run() {
     program_alive || { fail "$how: QuilloLLK ended after the game went mid-run"; return 1; }
     focus "$GAME_WINDOW"
     press End
-    expect_removed "$work/after-$how.log" "$(expected_pairs "$work/after-$how.log" | wc -l)" "$how: End on the next game" &&
-      check_run "$work/after-$how.log" "$how: End on the next game" || return 1
-    kill "$GAME_PID"; wait_until 10 bash -c "! kill -0 $GAME_PID"
+    expect_whole_run "$work/after-$how.log" "$how: End on the next game" || return 1
+    stop_game
   done
 }
 
@@ -91,7 +83,7 @@ case_game_hangs() {
     press End
     local asked
     asked=$(now_microseconds)
-    expect_removed "$work/hang-$n.log" "$(expected_pairs "$work/hang-$n.log" | wc -l)" "End with '$stall'" || return 1
+    expect_removed "$work/hang-$n.log" "$(pairs_expected "$work/hang-$n.log")" "End with '$stall'" || return 1
     # The stall really held the run: the click after it came MS later.
     local stalled next
     stalled=$(first_time "$work/hang-$n.log" stall)
@@ -102,7 +94,7 @@ case_game_hangs() {
       fail "'$stall': End was pressed only after the stall; rerun on a quieter machine"; return 1
     fi
     check_run "$work/hang-$n.log" "End with '$stall'" || return 1
-    kill "$GAME_PID"; wait_until 10 bash -c "! kill -0 $GAME_PID"
+    stop_game
   done
 }
 
@@ -129,13 +121,12 @@ case_command_during_command() {
     stalled=$(first_time "$work/queued-$n.log" stall)
     [ $((asked - stalled)) -lt 1500000 ] || { fail "$second: asked for only after the stall; rerun on a quieter machine"; return 1; }
     if [ "$pairs" = all ]; then
-      expect_removed "$work/queued-$n.log" "$(expected_pairs "$work/queued-$n.log" | wc -l)" "$second during a stalled Home" &&
-        check_run "$work/queued-$n.log" "$second during a stalled Home" || return 1
+      expect_whole_run "$work/queued-$n.log" "$second during a stalled Home" || return 1
     else
       expect_removed "$work/queued-$n.log" "$pairs" "$second during a stalled Home" &&
         check_run "$work/queued-$n.log" "$second during a stalled Home" "$pairs" || return 1
     fi
-    kill "$GAME_PID"; wait_until 10 bash -c "! kill -0 $GAME_PID"
+    stop_game
   done
 }
 
@@ -150,7 +141,7 @@ case_soak() {
   start_game "$work/soak.log" --seed 7 || return 1
   start_program || return 1
   local per_round round before="" after
-  per_round=$(expected_pairs "$work/soak.log" | wc -l)
+  per_round=$(pairs_expected "$work/soak.log")
   echo "soak: $rounds rounds of Home and End, $per_round pairs each"
   for ((round = 1; round <= rounds; round++)); do
     wine "$LLK_BIN/practice-game.exe" --send reset >/dev/null 2>&1 || { fail "round $round: the game took no reset"; break; }

@@ -1,7 +1,16 @@
-# Shared by the end-to-end and fault tests (sourced after
-# scripts/lib/wine-session.sh): reading the practice game's log, checking a
-# run against solve-board's order, and the program's buttons. The caller sets
-# SOLVE_BOARD and a scratch folder in $work, and counts $failures.
+# Shared by the Wine test scripts (end_to_end.sh, faults.sh), sourced first
+# thing: the Wine session of one test case (scripts/lib/wine-session.sh, with a
+# scratch folder in $work and a count of $failures), reading the practice
+# game's log, checking a run against solve-board's order, the program's
+# buttons, and run_case, which runs the case the script was asked for.
+
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/wine-session.sh"
+wine_environment
+SOLVE_BOARD=${SOLVE_BOARD:-$session_root/build/linux/tools/solve-board}
+work=$(mktemp -d /tmp/llk-wine-test.XXXXXX)
+failures=0
+mark_session
+trap 'stop_started; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -16,6 +25,7 @@ removed_pairs() { awk '$2 == "remove" { print $3, $4, $5, $6 }' "$1"; }
 clicks() { awk '$2 == "click" { print $3, $4 }' "$1"; }
 # The pairs solve-board takes, in its order, on the board the game started with.
 expected_pairs() { start_board "$1" | "$SOLVE_BOARD" | grep -v '^end$'; }
+pairs_expected() { expected_pairs "$1" | wc -l; }
 # Tile centres where the program clicks for those pairs.
 pair_pixels() { awk '{ print $1 * 31 - 2, $2 * 34 + 163; print $3 * 31 - 2, $4 * 34 + 163 }'; }
 # What is left after the last removal: "tiles=N joinable=M".
@@ -74,6 +84,9 @@ check_run() {
   pass "$what: $(wc -l <"$work/removed") pairs in solve-board's order, $(left_over "$log")"
 }
 
+# A whole run: every pair solve-board takes is removed, then check_run.
+expect_whole_run() { expect_removed "$1" "$(pairs_expected "$1")" "$2" && check_run "$1" "$2"; }
+
 # A run the game's end broke off: what the game took is the start of
 # solve-board's order, pairs and clicks alike, none rejected.
 check_broken_off() {
@@ -103,7 +116,6 @@ click_button_all() { click_program 177 27; }  # 全消
 
 # The program still runs and still has its window.
 program_alive() { running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连看辅助')" ]; }
-
 
 # Nothing started by this test may outlive it (stop_started has run).
 check_nothing_left() {
