@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board.h"
+#include "board_fixture.h"
 #include "desktop_fake.h"
 #include "game_access.h"
 #include "hot_keys.h"
@@ -16,8 +17,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-
-constexpr std::int32_t GamePid = 4242;
 
 // lParam of a click at pixel (x, y) of the game window.
 constexpr std::intptr_t At(std::intptr_t x, std::intptr_t y) { return x + y * 65536; }
@@ -44,8 +43,7 @@ protected:
         std::vector<std::uint8_t> image(209, 0);
         image[0] = image[1] = 5;
         image[3] = image[4] = 6;
-        FakeAddWindow(u"QQ游戏 - 连连看角色版", GamePid);
-        FakeAddProcess(GamePid, 0x0012A480, image);
+        StartFakeGame(image);
     }
 
     static std::vector<std::intptr_t> ClickedParams() {

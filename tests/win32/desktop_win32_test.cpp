@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "board.h"
+#include "board_memory.h"
 #include "click.h"
 #include "desktop.h"
-#include "board_memory.h"
 #include "game_access.h"
+#include "test_window.h"
 
 namespace {
 
@@ -26,18 +27,7 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND MakeWindow(const wchar_t* title) {
-    static const ATOM windowClass = [] {
-        WNDCLASSW c{};
-        c.lpfnWndProc = RecordingProc;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.lpszClassName = L"QuilloRecordingWindow";
-        return RegisterClassW(&c);
-    }();
-    (void)windowClass;
-    return CreateWindowExW(0, L"QuilloRecordingWindow", title, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
-}
+HWND MakeWindow(const wchar_t* title) { return MakeTestWindow(RecordingProc, L"QuilloRecordingWindow", title, 0); }
 
 // ---- the practice game as a child process
 

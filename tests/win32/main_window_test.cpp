@@ -12,6 +12,7 @@
 #include "board_memory.h"
 #include "game_access.h"
 #include "hot_keys.h"
+#include "test_window.h"
 #include "window_system.h"
 
 namespace {
@@ -27,18 +28,7 @@ LRESULT CALLBACK GameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND MakeGameWindow() {
-    static const ATOM windowClass = [] {
-        WNDCLASSW c{};
-        c.lpfnWndProc = GameProc;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.lpszClassName = L"QuilloInProcessGame";
-        return RegisterClassW(&c);
-    }();
-    (void)windowClass;
-    return CreateWindowExW(0, L"QuilloInProcessGame", L"QQ游戏 - 连连看角色版", WS_OVERLAPPEDWINDOW, 300, 0, 200,
-                           100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
+HWND MakeGameWindow() { return MakeTestWindow(GameProc, L"QuilloInProcessGame", L"QQ游戏 - 连连看角色版", 300); }
 
 constexpr LPARAM At(LPARAM x, LPARAM y) { return x + y * 65536; }
 // Row 1 of the board: 5 5 _ 6 6. One pair, then both.
