@@ -24,13 +24,6 @@ namespace {
 constexpr std::int32_t GamePid = 4242;
 constexpr std::int32_t GameBoardAddress = 0x0012A480;
 
-reference::Grid BoardNow() {
-    reference::Grid grid{};
-    for (std::int32_t k = 1; k <= BoardCellCount; ++k)
-        grid[reference::Slot(k - 1)] = ReadCell(k);
-    return grid;
-}
-
 // The cell a message clicks: a left-button-down to the game window at the
 // centre of a cell.
 std::int32_t ClickedPosition(const FakeMessage& message, WindowHandle window, const reference::Grid& start) {
@@ -69,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         removed.push_back({ClickedPosition(messages[i], window, start), ClickedPosition(messages[i + 1], window, start)});
 
     const reference::Grid left = fuzz::CheckRun(start, removed);
-    if (BoardNow() != left)
-        fuzz::Fail("the Board left differs from the clicks replayed:\n" + reference::GridText(BoardNow()) +
+    if (reference::BoardNow() != left)
+        fuzz::Fail("the Board left differs from the clicks replayed:\n" + reference::GridText(reference::BoardNow()) +
                    "replayed:\n" + reference::GridText(left));
     ReleaseBoard();
     return 0;

@@ -40,13 +40,6 @@ void LoadBoard(const Grid& grid) {
         WriteCell(k, grid[Slot(k - 1)]);
 }
 
-Grid BoardNow() {
-    Grid grid{};
-    for (std::int32_t k = 1; k <= BoardCellCount; ++k)
-        grid[Slot(k - 1)] = ReadCell(k);
-    return grid;
-}
-
 // ---- random boards
 
 // A family of boards: the share of occupied cells and the number of tile kinds

@@ -33,6 +33,14 @@ inline TilePoint PointOf(std::int32_t position) {
     return point;
 }
 
+// The solver's Board now, as a Grid.
+inline Grid BoardNow() {
+    Grid grid{};
+    for (std::int32_t k = 1; k <= BoardCellCount; ++k)
+        grid[Slot(k - 1)] = ReadCell(k);
+    return grid;
+}
+
 inline std::string CellText(std::int32_t position) {
     return "(" + std::to_string(ColumnOf(position)) + ", " + std::to_string(RowOf(position)) + ")";
 }
