@@ -95,6 +95,11 @@ TEST(Resources, OneIconOf48By48At32BitsAndTheManifest) {
         EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
         EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
         EXPECT_NE(text.find("level=\"asInvoker\""), std::string::npos);
+        // The Windows versions it supports: 7, 8, 8.1, and 10 and 11.
+        for (const char* id : {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+                               "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) {
+            EXPECT_NE(text.find(std::string("<supportedOS Id=\"") + id + "\"/>"), std::string::npos) << id;
+        }
         FreeLibrary(module);
     }
 }
