@@ -18,5 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every executable carries its own C and C++ runtimes: no MinGW DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# add_test(... COMMAND <target>) runs the Windows test under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# add_test(... COMMAND <target>) runs the Windows test under Wine, with the
+# loader the toolchain file names (MINGW_WINE_LOADER): once wine32 is
+# installed, the plain `wine` starts the emulated 32-bit loader for every exe.
+if(NOT MINGW_WINE_LOADER)
+  set(MINGW_WINE_LOADER wine)
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MINGW_WINE_LOADER})

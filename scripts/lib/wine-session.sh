@@ -24,6 +24,12 @@ wine_environment() {
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=win64
+  # The loader is named, never the plain `wine`: once wine32 is installed, that
+  # starts the emulated 32-bit loader first for every exe, and `wine reg` then
+  # writes the 32-bit view of the registry, which 64-bit programs do not read.
+  # LLK_WINE picks another loader (the 32-bit one for the 32-bit build).
+  export WINE=${LLK_WINE:-/usr/lib/wine/wine64}
+  export WINELOADER=$WINE
   export LC_ALL=${LC_ALL:-zh_CN.UTF-8}
 }
 
@@ -51,14 +57,14 @@ private_display() {
 prepare_prefix() {
   mkdir -p "$WINEPREFIX"
   wineserver -p >/dev/null 2>&1
-  wineboot -i >/dev/null 2>&1
+  "$WINE" wineboot -i >/dev/null 2>&1
   if [ "${LLK_PRIVATE_DISPLAY:-0}" = 1 ]; then
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
   fi
   if [ ! -e "$WINEPREFIX/.llk-cjk-linked" ]; then
     local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
     for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
-      wine reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+      "$WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
     done
     touch "$WINEPREFIX/.llk-cjk-linked"
   fi
@@ -114,7 +120,7 @@ start_game() {
   shift
   rm -f "$log"
   if ! launch_output="$log.out" launch grep -q ' ready ' "$log" -- \
-      wine "$LLK_BIN/practice-game.exe" --log "$(winepath -w "$log" 2>/dev/null)" "$@"; then
+      "$WINE" "$LLK_BIN/practice-game.exe" --log "$("$WINE" winepath -w "$log" 2>/dev/null)" "$@"; then
     echo "the practice game did not start; it said: $(cat "$log.out" 2>/dev/null)" >&2
     return 1
   fi
@@ -124,7 +130,7 @@ start_game() {
 
 # PROGRAM_PID is its process, PROGRAM_WINDOW its X window.
 start_program() {
-  launch window_named 'Quillo连连看辅助' -- wine "$LLK_BIN/QuilloLLK.exe" || { echo "QuilloLLK did not start" >&2; return 1; }
+  launch window_named 'Quillo连连看辅助' -- "$WINE" "$LLK_BIN/QuilloLLK.exe" || { echo "QuilloLLK did not start" >&2; return 1; }
   PROGRAM_PID=$LAUNCHED_PID
   PROGRAM_WINDOW=$(window_named 'Quillo连连看辅助')
 }
@@ -136,8 +142,11 @@ started_or_gone() {
   "$@" || gone "$pid"
 }
 
-# window_named prints nothing when there is no such window.
-window_named() { xdotool search --name "$1" 2>/dev/null | head -n1 | grep .; }
+# window_named prints nothing when there is no such window. Mapped windows
+# only: Wine names the X window before the program has shown it, and a focus
+# given to a window not yet mapped fails (X BadMatch), so the keys pressed
+# next would go nowhere.
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .; }
 
 # Prints the window's id once it is there.
 wait_for_window() {

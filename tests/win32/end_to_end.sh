@@ -23,7 +23,7 @@ shot() { mkdir -p "$LLK_SHOTS"; import -window "${2:-root}" "$LLK_SHOTS/$1.png" 
 case_end_clears() {
   start_program || return 1
   local board
-  for board in "--seed 7" "--seed 11 --pairs 52" "--board $(winepath -w "$here/boards/stuck.txt")"; do
+  for board in "--seed 7" "--seed 11 --pairs 52" "--board $("$WINE" winepath -w "$here/boards/stuck.txt")"; do
     # shellcheck disable=SC2086
     start_game "$work/game.log" $board || return 1
     focus "$GAME_WINDOW"
@@ -87,7 +87,7 @@ case_no_game() {
   press Home; expect_removed "$work/game.log" 1 "Home once the game runs" || return 1
 
   # The game goes away between two commands.
-  wine "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1
+  "$WINE" "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1
   wait_until 10 gone "$GAME_PID" || { fail "the practice game did not close"; return 1; }
   focus "$PROGRAM_WINDOW"
   press End

@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_tests.sh"
 
 # "handles=N private=BYTES" of the running QuilloLLK.
-program_stats() { wine "$LLK_BIN/process-stats.exe" --title 'Quillo连连看辅助1.0' 2>&1 | tr -d '\r'; }
+program_stats() { "$WINE" "$LLK_BIN/process-stats.exe" --title 'Quillo连连看辅助1.0' 2>&1 | tr -d '\r'; }
 stat_of() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
 
 # ---- the cases
@@ -35,7 +35,7 @@ case_game_gone_mid_run() {
     wait_until 10 grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
     case $how in
       kill) kill -KILL "$GAME_PID"; wait "$GAME_PID" 2>/dev/null ;;
-      close) wine "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1 ;;
+      close) "$WINE" "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1 ;;
     esac
     wait_until 10 gone "$GAME_PID" || { fail "$how: the practice game did not end"; return 1; }
     # Nine pairs and one tile went before the stall; what came after depends
@@ -76,7 +76,7 @@ case_game_hangs() {
     start_game "$work/hang-$n.log" $options || return 1
     if [[ $stall == --send* ]]; then
       # shellcheck disable=SC2086
-      wine "$LLK_BIN/practice-game.exe" $stall >/dev/null 2>&1
+      "$WINE" "$LLK_BIN/practice-game.exe" $stall >/dev/null 2>&1
       wait_until 10 grep -q ' stall ' "$work/hang-$n.log" || { fail "'$stall': the game did not stall"; return 1; }
     fi
     focus "$PROGRAM_WINDOW"
@@ -144,7 +144,7 @@ case_soak() {
   per_round=$(pairs_expected "$work/soak.log")
   echo "soak: $rounds rounds of Home and End, $per_round pairs each"
   for ((round = 1; round <= rounds; round++)); do
-    wine "$LLK_BIN/practice-game.exe" --send reset >/dev/null 2>&1 || { fail "round $round: the game took no reset"; break; }
+    "$WINE" "$LLK_BIN/practice-game.exe" --send reset >/dev/null 2>&1 || { fail "round $round: the game took no reset"; break; }
     if ((round % 2)); then focus "$GAME_WINDOW"; else focus "$PROGRAM_WINDOW"; fi
     press Home
     press End
