@@ -129,12 +129,13 @@ case_command_during_command() {
     wait_until 30 grep -q ' stall ' "$log" || { fail "$second: Home never clicked"; return 1; }
     case $second in
       全消) click_button_all; sleep 0.5 ;;
-      WM_COMMAND) send_click 1004 command || return 1 ;;
-      BM_CLICK) send_click 1004 bm_click || return 1 ;;
+      WM_COMMAND) send_click 1004 command "$log" ;;
+      BM_CLICK) send_click 1004 bm_click "$log" ;;
       *) press "$second"; sleep 0.5 ;;
     esac
     grep -q ' release' "$log" && { fail "$second: the game's hold ended before the test let it go"; return 1; }
     touch "$release"
+    [ -z "${SENDER_PID:-}" ] || sent_click_handled || return 1
     if [ "$pairs" = all ]; then
       expect_whole_run "$log" "$second during a hung Home" || return 1
     else
@@ -145,11 +146,32 @@ case_command_during_command() {
   done
 }
 
-# send_click ID command|bm_click: another process clicks QuilloLLK's button ID
-# by a sent message; returns once QuilloLLK has handled it.
+# send_click ID command|bm_click LOG: another process clicks QuilloLLK's
+# button ID by a sent message, while the game of LOG is hung. Returns once
+# QuilloLLK has handled the message, which it does at once when it holds the
+# command back; or once a click of a command run inside the hung one (there
+# must be none) is seen waiting on the game.
 send_click() {
-  quietly "clicking button $1 by $2 from another process" \
-    "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' "$1" "$2" || { fail "$2 to button $1 was not handled"; return 1; }
+  SENDER_WHAT="$2 to button $1"
+  "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' "$1" "$2" >"$work/send-click.out" 2>&1 &
+  SENDER_PID=$!
+  started_pids+=("$SENDER_PID")
+  wait_until 60 handled_or_nested "$SENDER_PID" "$3"
+  if grep -q ' sent$' "$3"; then
+    fail "$SENDER_WHAT: a command ran inside the hung one: its click reached the game"
+  fi
+}
+handled_or_nested() { gone "$1" || grep -q ' sent$' "$2"; }
+
+# The sent click's sender ended well (after the game was let go, if need be).
+sent_click_handled() {
+  local status=0
+  wait_until 60 gone "$SENDER_PID"
+  wait "$SENDER_PID" || status=$?
+  SENDER_PID=""
+  ((status == 0)) && return 0
+  fail "$SENDER_WHAT was not handled (send-click exit $status): $(tr -d '\r' <"$work/send-click.out")"
+  return 1
 }
 
 # Many rounds of Home then End on a board the game deals again each time its
