@@ -189,7 +189,8 @@ case_soak() {
   per_round=$(pairs_expected "$work/soak.log")
   echo "soak: $rounds rounds of Home and End, $per_round pairs each"
   for ((round = 1; round <= rounds; round++)); do
-    if ((round % 2)); then focus "$GAME_WINDOW"; else focus "$PROGRAM_WINDOW"; fi || break
+    if ((round % 2)); then focus "$GAME_WINDOW"; else focus "$PROGRAM_WINDOW"; fi ||
+      { fail "round $round: the keyboard focus did not come"; break; }
     press Home
     press End
     if ! wait_until 30 has_removed "$work/soak.log" $((round * per_round)); then
