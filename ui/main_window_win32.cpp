@@ -3,7 +3,6 @@
 // here each message is one dispatch.
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <string>
 
@@ -89,9 +88,28 @@ void CreateControls(HWND window) {
     SetWindowSubclass(GetDlgItem(window, HotKeyLabelId), HotKeyLabelProc, 0, 0);
 }
 
+// Opens the maker's blog in the user's browser. shell32, and the libraries it
+// brings with it, are loaded only now, from the system folder (never from a
+// folder an attacker could write to): most runs never open the link, and
+// loading them at start-up makes the window come a good tenth later.
 void OpenMakerBlog(HWND window) {
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    const std::wstring library = std::wstring(system, length) + L"\\shell32.dll";
+    const HMODULE shell = LoadLibraryW(library.c_str());
+    if (shell == nullptr)
+        return;
+    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    // Through void(*)(): the one function type a pointer may be cast from and
+    // to without the compiler taking it for a mistake.
+    const auto shellExecute = reinterpret_cast<ShellExecuteFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteW")));
     const std::wstring address(Wide(MakerBlogAddress), MakerBlogAddress.size());
-    ShellExecuteW(window, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (shellExecute != nullptr)
+        shellExecute(window, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // shell32 stays loaded: the browser may still be starting on its threads.
 }
 
 // ---- events of MainWindow
