@@ -4,6 +4,12 @@
 #include "start_program.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    StartProgram();
+    // The window procedures let nothing escape; this is the last stop for
+    // anything thrown outside them, so the program ends quietly.
+    try {
+        StartProgram();
+    } catch (...) {
+        return 1;
+    }
     return 0;
 }

@@ -3,8 +3,11 @@
 //   inside holds exactly) gives the low 32 bits of its value;
 // - a lower-case digit counts as its upper-case twin and any other character
 //   as the digit 0;
-// - digits worth 16^16 = 2^64 or more wrap away: a longer text gives what its
-//   last 16 characters give.
+// - digits worth 16^16 = 2^64 or more wrap away, whatever they are: a text
+//   longer than 16 characters gives what it gives without its first
+//   character, and when its last 16 begin with three zeros, the low 32 bits
+//   of the value of its last 13 digits (computed exactly, apart from the
+//   conversion under test).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,7 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Expect(text, value, static_cast<std::int32_t>(static_cast<std::uint32_t>(exact)), "value of the digits");
     }
 
-    if (text.size() > 16)
-        Expect(text, value, HexTextToInt(text.substr(text.size() - 16)), "last 16 characters");
+    if (text.size() > 16) {
+        Expect(text, value, HexTextToInt(text.substr(1)), "a first character worth 2^64 or more");
+        const std::string last16 = canonical.substr(canonical.size() - 16);
+        if (last16.starts_with("000")) {
+            const unsigned long long exact = std::stoull(last16.substr(3), nullptr, 16);
+            Expect(text, value, static_cast<std::int32_t>(static_cast<std::uint32_t>(exact)),
+                   "value of the last 13 digits below three zeros");
+        }
+    }
     return 0;
 }

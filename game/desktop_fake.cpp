@@ -26,6 +26,8 @@ std::vector<FakeMessage> messages;
 WindowHandle nextWindow = 0x10010;
 ProcessHandle nextHandle = 0x100;
 bool refuseOpens = false;
+std::size_t actionAtMessage = 0;
+std::function<void()> actionWhileHandling;
 
 // Window titles compare without regard to letter case.
 char16_t Fold(char16_t ch) { return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - 32) : ch; }
@@ -90,8 +92,14 @@ void CloseProcess(ProcessHandle process) {
 
 void SendLeftButtonDown(WindowHandle window, std::int32_t lParam) {
     calls.push_back({FakeCall::LeftButtonDown, window, lParam});
-    if (WindowExists(window))
-        messages.push_back({window, FakeLeftButtonDown, 0, lParam});
+    if (!WindowExists(window))
+        return;
+    messages.push_back({window, FakeLeftButtonDown, 0, lParam});
+    if (messages.size() == actionAtMessage && actionWhileHandling) {
+        const std::function<void()> action = std::move(actionWhileHandling);
+        actionWhileHandling = nullptr;
+        action();
+    }
 }
 
 // ---- test controls
@@ -102,6 +110,7 @@ void FakeDesktopReset() {
     openHandles.clear();
     FakeClearLogs();
     refuseOpens = false;
+    actionWhileHandling = nullptr;
 }
 
 WindowHandle FakeAddWindow(std::u16string title, std::int32_t processId) {
@@ -122,6 +131,11 @@ void FakeAddProcess(std::int32_t processId, std::int32_t address, std::vector<st
 void FakeEndProcess(std::int32_t processId) { processes.erase(processId); }
 
 void FakeRefuseOpens(bool refuse) { refuseOpens = refuse; }
+
+void FakeWhileHandlingMessage(std::size_t n, std::function<void()> action) {
+    actionAtMessage = n;
+    actionWhileHandling = std::move(action);
+}
 
 const std::vector<FakeCall>& FakeCalls() { return calls; }
 

@@ -4,7 +4,9 @@
 // made to fail, and a log of every call and message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +42,12 @@ void FakeAddProcess(std::int32_t processId, std::int32_t address, std::vector<st
 void FakeEndProcess(std::int32_t processId);
 // While set, every open of any process fails, as when access is refused.
 void FakeRefuseOpens(bool refuse);
+
+// While a window handles message number `n` (1 is the first sent after the
+// last reset or clearing of the logs), runs `action` once: what may happen on
+// our thread while it waits on a click, such as another program's message to
+// our window being handled. Whatever `action` throws, the send throws.
+void FakeWhileHandlingMessage(std::size_t n, std::function<void()> action);
 
 const std::vector<FakeCall>& FakeCalls();
 const std::vector<FakeMessage>& FakeMessages();

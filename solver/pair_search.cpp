@@ -11,10 +11,12 @@ bool FindSameTiles(std::int32_t k, CandidateList& list) {
     const std::int32_t code = ReadCell(k);
     TilePoint scratch;
     for (std::int32_t row = 1; row <= Board->secondDimension; ++row) {
-        // Both ends of the row are checked, so the cells between them are read
-        // directly: this scan runs for every tile a pass looks at.
+        // Both ends of the row go through the checked access, so the cells
+        // between them are inside the board and are read directly: this scan
+        // runs for every tile a pass looks at. The row's last cell is wanted
+        // for its range check alone; its value is not used.
         const std::int32_t* rowCells = &CheckedCell(CellIndex(1, row));
-        CheckedCell(CellIndex(Board->firstDimension, row));
+        static_cast<void>(CheckedCell(CellIndex(Board->firstDimension, row)));
         for (std::int32_t column = 1; column <= Board->firstDimension; ++column) {
             const std::int32_t i = CellIndex(column, row);
             if (rowCells[column - 1] == code && i != k) {

@@ -147,13 +147,14 @@ TEST_F(ReadBoardTest, BytesPastTheReadableImageComeOutEmpty) {
 
 TEST(TileCentreTest, MapsCellsToTheGameWindowsPixels) {
     struct Case {
-        std::int32_t cell, x, y;
+        std::int32_t line, pixel;
     };
-    const Case cases[] = {{1, 29, 197}, {2, 60, 231}, {11, 339, 537}, {19, 587, 809}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(TileCentreX(c.cell), c.x) << "column " << c.cell;
-        EXPECT_EQ(TileCentreY(c.cell), c.y) << "row " << c.cell;
-    }
+    const Case columns[] = {{1, 29}, {2, 60}, {11, 339}, {19, 587}};
+    const Case rows[] = {{1, 197}, {2, 231}, {6, 367}, {11, 537}};
+    for (const Case& c : columns)
+        EXPECT_EQ(TileCentreX(c.line), c.pixel) << "column " << c.line;
+    for (const Case& c : rows)
+        EXPECT_EQ(TileCentreY(c.line), c.pixel) << "row " << c.line;
     EXPECT_EQ(TileClickParam({1, 1}), 12910621);    // 0x00C5001D: (29, 197)
     EXPECT_EQ(TileClickParam({19, 11}), 35193419);  // 0x0219024B: (587, 537)
 }

@@ -2,6 +2,7 @@
 // the two commands.
 #include "hot_keys.h"
 
+#include "commands.h"
 #include "pair_search.h"
 #include "window_system.h"
 
@@ -33,7 +34,7 @@ void RemoveHotKeys() {
 void DispatchHotKey(std::int32_t hotKeyId, std::int32_t /*extra*/) {
     // Two separate tests: should both ids be equal, both commands run.
     if (hotKeyId == HomeHotKeyId)
-        EliminateOne();
+        RunCommand(EliminateOne);
     if (hotKeyId == EndHotKeyId)
-        EliminateAll();
+        RunCommand(EliminateAll);
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "commands.h"
 #include "hot_key_facility_win32.h"
 #include "hot_keys.h"
 #include "main_window_layout.h"
@@ -64,9 +65,13 @@ std::wstring ControlText(const ControlLayout& control) {
 }
 
 // The notification event of 标签1: the hot-key facility sends it each press.
+// Like every procedure the system calls, it lets no exception out.
 LRESULT CALLBACK HotKeyLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     if (message == HotKeyNotifyMessage) {
-        DispatchHotKey(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
+        try {
+            DispatchHotKey(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
+        } catch (...) {
+        }
         return 0;
     }
     return DefSubclassProc(label, message, wParam, lParam);
@@ -100,14 +105,15 @@ LRESULT OnCreate(HWND window) {
     return 0;
 }
 
-// A button click runs its command to the end, inside the click.
+// A button click runs its command to the end, inside the click; a click that
+// comes while a command runs (sent by another program) waits for it.
 LRESULT OnCommand(WPARAM wParam) {
     if (HIWORD(wParam) != BN_CLICKED)
         return 0;
     if (LOWORD(wParam) == OneButtonId)
-        EliminateOne();
+        RunCommand(EliminateOne);
     if (LOWORD(wParam) == AllButtonId)
-        EliminateAll();
+        RunCommand(EliminateAll);
     return 0;
 }
 
@@ -126,7 +132,7 @@ LRESULT OnDestroy() {
     return 0;
 }
 
-LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleMainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: return OnCreate(window);
     case WM_COMMAND: return OnCommand(wParam);
@@ -136,6 +142,17 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NCDESTROY: theMainWindow = nullptr; break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The system calls this procedure, and an exception cannot unwind through the
+// system's frames beneath it (on 32-bit Windows it would end the program), so
+// none gets out: a handler that throws has simply done what it could.
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return HandleMainWindowMessage(window, message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
 }
 
 void RegisterMainWindowClass(HINSTANCE instance) {

@@ -57,17 +57,37 @@ private_display() {
 prepare_prefix() {
   mkdir -p "$WINEPREFIX"
   wineserver -p >/dev/null 2>&1
-  "$WINE" wineboot -i >/dev/null 2>&1
+  quietly "booting the Wine prefix $WINEPREFIX" "$WINE" wineboot -i || return 1
   if [ "${LLK_PRIVATE_DISPLAY:-0}" = 1 ]; then
-    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    quietly "Wine's own window frames" \
+      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1
   fi
   if [ ! -e "$WINEPREFIX/.llk-cjk-linked" ]; then
-    local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+    local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
     for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
-      "$WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+      quietly "the CJK font behind $face" \
+        "$WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
     done
     touch "$WINEPREFIX/.llk-cjk-linked"
   fi
+}
+
+# quietly WHAT COMMAND...: runs COMMAND with its output held back in a file
+# (not a pipe: Wine's helper processes, started by the first command of a
+# session, keep their output open for as long as they run); when it fails,
+# says so on stderr with that output, so that the failure says why.
+quietly() {
+  local what=$1 out status
+  shift
+  out=$(mktemp)
+  "$@" >"$out" 2>&1
+  status=$?
+  if ((status != 0)); then
+    echo "$what failed (exit $status): $*" >&2
+    tr -d '\r' <"$out" | sed 's/^/  | /' >&2
+  fi
+  rm -f "$out"
+  return "$status"
 }
 
 wait_until() {
@@ -83,7 +103,16 @@ wait_until() {
 
 count_events() { awk -v e="$2" '$2 == e' "$1" 2>/dev/null | wc -l; }
 
-focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
+# focus WINDOW: gives WINDOW the keyboard focus and waits until it has it, so
+# that the keys pressed next reach it; says why on stderr when it does not.
+focus() {
+  local out
+  out=$(xdotool windowfocus "$1" 2>&1) || echo "focus: xdotool windowfocus $1 failed: $out" >&2
+  wait_until 20 has_focus "$1" && return 0
+  echo "focus: window $1 did not get the keyboard focus within 20 s; window $(xdotool getwindowfocus 2>&1) has it" >&2
+  return 1
+}
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 press() { xdotool key "$1"; }
 
@@ -92,14 +121,16 @@ press() { xdotool key "$1"; }
 # dies before it is ready is tried again, up to three times in all.
 
 # launch READY_COMMAND -- COMMAND...: starts COMMAND in the background (its
-# output in $launch_output) and waits until READY_COMMAND succeeds; LAUNCHED_PID
-# is its process. Tries again when it dies before that.
+# output in $launch_output, else in a file of its own) and waits until
+# READY_COMMAND succeeds; LAUNCHED_PID is its process. Tries again when it dies
+# before that, saying why on stderr.
 launch() {
-  local ready=() attempt
+  local ready=() attempt output
   while [ "$1" != -- ]; do ready+=("$1"); shift; done
   shift
+  output=${launch_output:-$(mktemp /tmp/llk-launch.XXXXXX)}
   for attempt in 1 2 3; do
-    "$@" >"${launch_output:-/dev/null}" 2>&1 &
+    "$@" >"$output" 2>&1 &
     LAUNCHED_PID=$!
     # The first start under a locale the prefix has not seen yet takes longest.
     wait_until 60 started_or_gone "$LAUNCHED_PID" "${ready[@]}"
@@ -107,6 +138,14 @@ launch() {
       started_pids+=("$LAUNCHED_PID")
       return 0
     fi
+    # Say why, every time: a retry must leave its reason in the log.
+    if running "$LAUNCHED_PID"; then
+      echo "launch (attempt $attempt of 3): not ready within 60 s: $*" >&2
+    else
+      wait "$LAUNCHED_PID" 2>/dev/null
+      echo "launch (attempt $attempt of 3): ended (exit $?) before it was ready: $*" >&2
+    fi
+    tr -d '\r' <"$output" | sed 's/^/  | /' >&2
     kill "$LAUNCHED_PID" 2>/dev/null
     sleep 1
   done
@@ -130,7 +169,8 @@ start_game() {
 
 # PROGRAM_PID is its process, PROGRAM_WINDOW its X window.
 start_program() {
-  launch window_named 'Quillo连连看辅助' -- "$WINE" "$LLK_BIN/QuilloLLK.exe" || { echo "QuilloLLK did not start" >&2; return 1; }
+  launch_output=${work:+$work/program.out} launch window_named 'Quillo连连看辅助' -- "$WINE" "$LLK_BIN/QuilloLLK.exe" ||
+    { echo "QuilloLLK did not start" >&2; return 1; }
   PROGRAM_PID=$LAUNCHED_PID
   PROGRAM_WINDOW=$(window_named 'Quillo连连看辅助')
 }
@@ -158,7 +198,7 @@ running() { kill -0 "$1" 2>/dev/null; }
 gone() { ! running "$1"; }
 
 # Ends the practice game and waits until it is gone.
-stop_game() { kill "$GAME_PID" 2>/dev/null; wait_until 10 gone "$GAME_PID"; }
+stop_game() { kill "$GAME_PID" 2>/dev/null; wait_until 30 gone "$GAME_PID"; }
 
 # mark_session: every Wine process started from here on carries a mark of
 # this session in its environment, so that processes_left finds ours and
@@ -169,7 +209,7 @@ mark_session() { export LLK_SESSION_MARK="$$.$RANDOM.$(date +%s%N)"; }
 processes_left() {
   local pid
   [ -n "${LLK_SESSION_MARK:-}" ] || return 0
-  for pid in $(pgrep -f 'QuilloLLK.exe|practice-game.exe|process-stats.exe|command-bench.exe'); do
+  for pid in $(pgrep -f 'QuilloLLK.exe|practice-game.exe|process-stats.exe|send-click.exe|command-bench.exe'); do
     grep -qzxF "LLK_SESSION_MARK=$LLK_SESSION_MARK" "/proc/$pid/environ" 2>/dev/null &&
       echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
   done
@@ -182,7 +222,7 @@ stop_started() {
   local pid
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${started_pids[@]}"; do
-    wait_until 10 gone "$pid" || kill -9 "$pid" 2>/dev/null || true
+    wait_until 30 gone "$pid" || kill -9 "$pid" 2>/dev/null || true
   done
   started_pids=()
   if [ -n "$xvfb_pid" ]; then

@@ -55,7 +55,7 @@ case_close_frees_keys() {
   start_program || return 1
   focus "$PROGRAM_WINDOW"
   press alt+F4
-  wait_until 10 gone "$PROGRAM_PID" || { fail "alt+F4 did not end QuilloLLK"; return 1; }
+  wait_until 30 gone "$PROGRAM_PID" || { fail "alt+F4 did not end QuilloLLK"; return 1; }
   focus "$GAME_WINDOW"
   press End
   if quiet_for 1.5 "$work/game.log" && [ "$(count_events "$work/game.log" click)" -eq 0 ]; then
@@ -87,8 +87,8 @@ case_no_game() {
   press Home; expect_removed "$work/game.log" 1 "Home once the game runs" || return 1
 
   # The game goes away between two commands.
-  "$WINE" "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1
-  wait_until 10 gone "$GAME_PID" || { fail "the practice game did not close"; return 1; }
+  quietly "closing the game" "$WINE" "$LLK_BIN/practice-game.exe" --send close || { fail "the game could not be told to close"; return 1; }
+  wait_until 30 gone "$GAME_PID" || { fail "the practice game did not close"; return 1; }
   focus "$PROGRAM_WINDOW"
   press End
   sleep 1

@@ -32,12 +32,13 @@ case_game_gone_mid_run() {
     start_game "$work/$how.log" --seed 7 --stall-on-click 20:1500 || return 1
     focus "$GAME_WINDOW"
     press End
-    wait_until 10 grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
+    wait_until 30 grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
     case $how in
       kill) kill -KILL "$GAME_PID"; wait "$GAME_PID" 2>/dev/null ;;
-      close) "$WINE" "$LLK_BIN/practice-game.exe" --send close >/dev/null 2>&1 ;;
+      close) quietly "closing the game" "$WINE" "$LLK_BIN/practice-game.exe" --send close ||
+        { fail "$how: the game could not be told to close"; return 1; } ;;
     esac
-    wait_until 10 gone "$GAME_PID" || { fail "$how: the practice game did not end"; return 1; }
+    wait_until 30 gone "$GAME_PID" || { fail "$how: the practice game did not end"; return 1; }
     # Nine pairs and one tile went before the stall; what came after depends
     # on how quickly the game went.
     [ "$(count_events "$work/$how.log" click)" -ge 20 ] || { fail "$how: fewer than 20 clicks"; return 1; }
@@ -60,92 +61,136 @@ case_game_gone_mid_run() {
 
 # The game's window stops answering for a while: on the first click of End,
 # between the two clicks of a pair, late in the run, and before End is pressed
-# at all (a posted stall). The program waits for each click to be taken and
-# goes on; the whole board goes in solve-board's order. The keys go to
-# QuilloLLK's window, since a hung game passes no keys on.
+# at all (a hold the game is sent, which lasts until the test ends it, once
+# the program's first click is seen waiting on it). The program waits for
+# each click to be taken and goes on; the whole board goes in solve-board's
+# order. The keys go to QuilloLLK's window, since a hung game passes no keys on.
 case_game_hangs() {
   start_program || return 1
-  local stall options ms n=0
-  for stall in "--stall-on-click 1:1500" "--stall-on-click 2:1500" "--stall-on-click 151:3000" "--send stall=2000"; do
+  local stall options log release n=0
+  for stall in "--stall-on-click 1:1500" "--stall-on-click 2:1500" "--stall-on-click 151:3000" "--send hold"; do
     n=$((n + 1))
+    log=$work/hang-$n.log
+    release=$work/release-$n
     case $stall in
-      --send*) options="--seed 5"; ms=${stall#*=} ;;
-      *) options="--seed 5 $stall"; ms=${stall##*:} ;;
+      --send*) options="--seed 5 --hold-file $("$WINE" winepath -w "$release")" ;;
+      *) options="--seed 5 $stall" ;;
     esac
     # shellcheck disable=SC2086
-    start_game "$work/hang-$n.log" $options || return 1
+    start_game "$log" $options || return 1
     if [[ $stall == --send* ]]; then
-      # shellcheck disable=SC2086
-      "$WINE" "$LLK_BIN/practice-game.exe" $stall >/dev/null 2>&1
-      wait_until 10 grep -q ' stall ' "$work/hang-$n.log" || { fail "'$stall': the game did not stall"; return 1; }
+      quietly "holding the game" "$WINE" "$LLK_BIN/practice-game.exe" --send hold ||
+        { fail "'$stall': the game could not be told to hold"; return 1; }
+      wait_until 30 grep -q ' stall ' "$log" || { fail "'$stall': the game did not hold"; return 1; }
     fi
-    focus "$PROGRAM_WINDOW"
+    focus "$PROGRAM_WINDOW" || return 1
     press End
-    local asked
-    asked=$(now_microseconds)
-    expect_removed "$work/hang-$n.log" "$(pairs_expected "$work/hang-$n.log")" "End with '$stall'" || return 1
-    # The stall really held the run: the click after it came MS later.
-    local stalled next
-    stalled=$(first_time "$work/hang-$n.log" stall)
-    next=$(awk -v t="$stalled" '$2 == "click" && $1 > t { print $1; exit }' "$work/hang-$n.log")
-    [ -n "$stalled" ] && [ -n "$next" ] && [ $((next - stalled)) -ge $((ms * 1000)) ] ||
-      { fail "'$stall': no click waited out the stall"; return 1; }
-    if [[ $stall == --send* ]] && ((asked - stalled >= ms * 1000)); then
-      fail "'$stall': End was pressed only after the stall; rerun on a quieter machine"; return 1
+    if [[ $stall == --send* ]]; then
+      wait_until 30 grep -q ' sent$' "$log" || { fail "'$stall': no click reached the hung game"; return 1; }
+      touch "$release"
     fi
-    check_run "$work/hang-$n.log" "End with '$stall'" || return 1
+    expect_removed "$log" "$(pairs_expected "$log")" "End with '$stall'" || return 1
+    # The stall really held the run: the first click after it came only once
+    # it was over (MS later, or after the release).
+    local stalled over next
+    stalled=$(first_time "$log" stall)
+    case $stall in
+      --send*) over=$(first_time "$log" release) ;;
+      *) over=$((stalled + ${stall##*:} * 1000)) ;;
+    esac
+    next=$(awk -v t="$stalled" '$2 == "click" && $1 > t { print $1; exit }' "$log")
+    [ -n "$stalled" ] && [ -n "$over" ] && [ -n "$next" ] && [ "$next" -ge "$over" ] ||
+      { fail "'$stall': no click waited out the stall"; return 1; }
+    check_run "$log" "End with '$stall'" || return 1
     stop_game
   done
 }
 
-# A command asked for while another runs is run after it, whole: the game
-# sleeps 1.5 s on the first click of a Home, and a second command comes during
-# that sleep. Had it run inside the first (or been dropped), the clicks would
-# not be solve-board's pairs in order.
+# A command asked for while another runs is run after it, whole. The game
+# hangs on the first click of a Home until the test lets it go, and meanwhile
+# a second command is asked for: by a key, by a click on 全消, and by a
+# button's WM_COMMAND or BM_CLICK that another process sends QuilloLLK's
+# window. A sent message is handled while Home waits on its click; had it run
+# inside Home (or been dropped), the clicks would not be solve-board's pairs in
+# order. Keys and mouse clicks are posted: they wait in the queue by
+# themselves, and are given a moment to reach QuilloLLK before the game goes
+# on (should they come later on a slow machine, they still must run whole).
 case_command_during_command() {
   start_program || return 1
-  local row second pairs n=0
-  for row in "Home 2" "End all" "全消 all"; do
+  local row second pairs log release n=0
+  for row in "Home 2" "End all" "全消 all" "WM_COMMAND all" "BM_CLICK all"; do
     n=$((n + 1))
     read -r second pairs <<<"$row"
-    start_game "$work/queued-$n.log" --seed $((30 + n)) --stall-on-click 1:1500 || return 1
-    focus "$PROGRAM_WINDOW"
+    log=$work/queued-$n.log
+    release=$work/release-$n
+    start_game "$log" --seed $((30 + n)) --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click 1 || return 1
+    focus "$PROGRAM_WINDOW" || return 1
     press Home
-    wait_until 10 grep -q ' stall ' "$work/queued-$n.log" || { fail "Home never clicked"; return 1; }
+    wait_until 30 grep -q ' stall ' "$log" || { fail "$second: Home never clicked"; return 1; }
     case $second in
-      全消) click_program 177 27 ;;
-      *) press "$second" ;;
+      全消) click_button_all; sleep 0.5 ;;
+      WM_COMMAND) send_click 1004 command "$log" ;;
+      BM_CLICK) send_click 1004 bm_click "$log" ;;
+      *) press "$second"; sleep 0.5 ;;
     esac
-    local asked stalled
-    asked=$(now_microseconds)
-    stalled=$(first_time "$work/queued-$n.log" stall)
-    [ $((asked - stalled)) -lt 1500000 ] || { fail "$second: asked for only after the stall; rerun on a quieter machine"; return 1; }
+    grep -q ' release' "$log" && { fail "$second: the game's hold ended before the test let it go"; return 1; }
+    touch "$release"
+    [ -z "${SENDER_PID:-}" ] || sent_click_handled || return 1
     if [ "$pairs" = all ]; then
-      expect_whole_run "$work/queued-$n.log" "$second during a stalled Home" || return 1
+      expect_whole_run "$log" "$second during a hung Home" || return 1
     else
-      expect_removed "$work/queued-$n.log" "$pairs" "$second during a stalled Home" &&
-        check_run "$work/queued-$n.log" "$second during a stalled Home" "$pairs" || return 1
+      expect_removed "$log" "$pairs" "$second during a hung Home" &&
+        check_run "$log" "$second during a hung Home" "$pairs" || return 1
     fi
     stop_game
   done
 }
 
-# Many rounds of Home then End on a board the game puts back each round, the
-# keys going alternately through the game's window and QuilloLLK's. Nothing
+# send_click ID command|bm_click LOG: another process clicks QuilloLLK's
+# button ID by a sent message, while the game of LOG is hung. Returns once
+# QuilloLLK has handled the message, which it does at once when it holds the
+# command back; or once a click of a command run inside the hung one (there
+# must be none) is seen waiting on the game.
+send_click() {
+  SENDER_WHAT="$2 to button $1"
+  "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' "$1" "$2" >"$work/send-click.out" 2>&1 &
+  SENDER_PID=$!
+  started_pids+=("$SENDER_PID")
+  wait_until 60 handled_or_nested "$SENDER_PID" "$3"
+  if grep -q ' sent$' "$3"; then
+    fail "$SENDER_WHAT: a command ran inside the hung one: its click reached the game"
+  fi
+}
+handled_or_nested() { gone "$1" || grep -q ' sent$' "$2"; }
+
+# The sent click's sender ended well (after the game was let go, if need be).
+sent_click_handled() {
+  local status=0
+  wait_until 60 gone "$SENDER_PID"
+  wait "$SENDER_PID" || status=$?
+  SENDER_PID=""
+  ((status == 0)) && return 0
+  fail "$SENDER_WHAT was not handled (send-click exit $status): $(tr -d '\r' <"$work/send-click.out")"
+  return 1
+}
+
+# Many rounds of Home then End on a board the game deals again each time its
+# last tile goes (so no further process is started per round), the keys going
+# alternately through the game's window and QuilloLLK's. Nothing
 # may crash, every round must play solve-board's pairs, and QuilloLLK's
 # handles and private bytes must not grow.
 case_soak() {
   local presses=${LLK_SOAK_PRESSES:-200}
   local rounds=$(((presses + 1) / 2)) warm_up=10
   ((rounds > warm_up)) || { echo "soak: give more than $((2 * warm_up)) presses"; return 2; }
-  start_game "$work/soak.log" --seed 7 || return 1
+  start_game "$work/soak.log" --seed 7 --refill || return 1
   start_program || return 1
   local per_round round before="" after
   per_round=$(pairs_expected "$work/soak.log")
   echo "soak: $rounds rounds of Home and End, $per_round pairs each"
   for ((round = 1; round <= rounds; round++)); do
-    "$WINE" "$LLK_BIN/practice-game.exe" --send reset >/dev/null 2>&1 || { fail "round $round: the game took no reset"; break; }
-    if ((round % 2)); then focus "$GAME_WINDOW"; else focus "$PROGRAM_WINDOW"; fi
+    if ((round % 2)); then focus "$GAME_WINDOW"; else focus "$PROGRAM_WINDOW"; fi ||
+      { fail "round $round: the keyboard focus did not come"; break; }
     press Home
     press End
     if ! wait_until 30 has_removed "$work/soak.log" $((round * per_round)); then

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board.h"
@@ -21,10 +23,16 @@ namespace {
 // that records its clicks, and a board at the game's address in this process
 
 std::vector<LPARAM> clicks;
+// Run once while the game handles its next click: what may reach our thread
+// while a command waits on that click.
+std::function<void()> whileClicked;
 
 LRESULT CALLBACK GameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_LBUTTONDOWN)
+    if (message == WM_LBUTTONDOWN) {
         clicks.push_back(lParam);
+        if (whileClicked)
+            std::exchange(whileClicked, nullptr)();
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -60,6 +68,7 @@ protected:
         board_[0] = board_[1] = 5;
         board_[3] = board_[4] = 6;
         clicks.clear();
+        whileClicked = nullptr;
     }
     void TearDown() override {
         if (MainWindowHandle() != 0)
@@ -161,6 +170,22 @@ TEST_F(MainWindow, HoldsHomeAndEndExactlyWhileItExists) {
     EXPECT_EQ(MainWindowHandle(), 0);
 }
 
+// The about-to-be-destroyed handling itself gives the keys back: run while the
+// window and this thread are still alive, it must leave both keys free for
+// another window. (Wine also frees a window's keys when the window goes, so
+// the test above cannot tell whether the handling did.)
+TEST_F(MainWindow, ItsAboutToBeDestroyedHandlingReleasesBothKeys) {
+    OpenMainWindow();
+    ASSERT_FALSE(KeyIsFree(VK_HOME));
+    ASSERT_FALSE(KeyIsFree(VK_END));
+    SendMessageW(Main(), WM_DESTROY, 0, 0);
+    EXPECT_TRUE(IsWindow(Main())) << "the window must still exist for this test to mean anything";
+    EXPECT_TRUE(KeyIsFree(VK_HOME));
+    EXPECT_TRUE(KeyIsFree(VK_END));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the event loop is told to end";
+}
+
 struct HotKeyCase {
     const char* what;
     bool home;  // which registered id the notification carries; neither when
@@ -192,6 +217,32 @@ TEST_F(MainWindow, ButtonClicksRunTheCommands) {
     clicks.clear();
     SendMessageW(Control(1004), BM_CLICK, 0, 0);
     EXPECT_EQ(clicks, BothPairs);
+}
+
+// A button's WM_COMMAND or BM_CLICK sent to the window while a command waits
+// on a click (as another program may send it) runs its command after that
+// one, whole; so does a hot-key notification.
+TEST_F(MainWindow, ACommandAskedForDuringAClickRunsAfterTheRunningOne) {
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"WM_COMMAND of 全消",
+         [] { SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), reinterpret_cast<LPARAM>(Control(1004))); }},
+        {"BM_CLICK on 全消", [] { SendMessageW(Control(1004), BM_CLICK, 0, 0); }},
+        {"the End key", [] { PressHotKey(EndHotKeyId, VK_END); }},
+    };
+    StartGame();
+    OpenMainWindow();
+    std::vector<LPARAM> expected = FirstPair;
+    expected.insert(expected.end(), BothPairs.begin(), BothPairs.end());
+    for (const Case& c : cases) {
+        clicks.clear();
+        whileClicked = c.ask;
+        SendMessageW(Control(1003), BM_CLICK, 0, 0);  // 消一个
+        EXPECT_EQ(clicks, expected) << c.what;
+    }
 }
 
 TEST_F(MainWindow, AKeyHeldElsewhereLeavesTheOtherKeyAndTheButtonsWorking) {

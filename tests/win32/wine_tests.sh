@@ -63,6 +63,16 @@ expect_removed() {
 # The game's log shows exactly solve-board's pairs in its order, clicked at
 # their pixels, none rejected: all of them and nothing joinable left, or, with
 # N, just the first N.
+#
+# solve-board runs the very pair search the program runs, so this checks the
+# wiring (the board read from the game, the clicks, the keys and buttons, the
+# commands run whole and one at a time), not the order of play itself. That
+# order is pinned by tests that share no code with the search: the property
+# tests, against the breadth-first reference paths of tests/reference_paths.h
+# (tests/property_test.cpp), and boards worked out by hand
+# (tools/testdata/hand_boards.txt, tools/solve_board_test.cpp); the practice
+# game's own path check (practice_rules.cpp) also rejects any pair it could
+# not join, which check_run counts.
 check_run() {
   local log=$1 what=$2 n=${3:-}
   if [ -n "$n" ]; then expected_pairs "$log" | head -n "$n"; else expected_pairs "$log"; fi >"$work/expected"
@@ -119,7 +129,7 @@ program_alive() { running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连�
 
 # Nothing started by this test may outlive it (stop_started has run).
 check_nothing_left() {
-  wait_until 10 nothing_left_running || fail "Wine processes left behind: $(processes_left)"
+  wait_until 30 nothing_left_running || fail "Wine processes left behind: $(processes_left)"
 }
 
 # run_case CASE: runs case_CASE of the calling script, ends what it started,

@@ -31,8 +31,12 @@ const wchar_t Usage[] =
     L"  --no-access         let no other process read the board: its page is made\n"
     L"                      unreadable and the process refuses to be opened for reading\n"
     L"  --stall-on-click N:MS  sleep MS milliseconds on receiving click number N\n"
+    L"  --hold-file FILE    what a hold waits for: it lasts until FILE exists,\n"
+    L"                      then deletes FILE (two minutes at most)\n"
+    L"  --hold-on-click N   hold on receiving click number N\n"
+    L"  --refill            deal the starting board again whenever the last tile goes\n"
     L"  --position X,Y      where the window goes on the screen (default 300,40)\n"
-    L"  --send reset|stall=MS|close   to a running practice game, then exit\n";
+    L"  --send reset|stall=MS|hold|close   to a running practice game, then exit\n";
 
 // ---- state of the one game this process runs
 
@@ -47,6 +51,9 @@ int joinablePairs = 0;
 long clicksReceived = 0;
 long stallClick = 0;
 DWORD stallMilliseconds = 0;
+std::wstring holdFile;
+long holdClick = 0;
+bool refill = false;
 
 // ---- the log
 
@@ -192,6 +199,31 @@ void Paint(HWND window) {
 
 // ---- events
 
+// Hangs the game's one thread, as a game that stops answering would, until the
+// test that asked for the hold creates the --hold-file (which is then deleted,
+// ready for the next hold). Logs "sent" once a message sent by another thread
+// waits meanwhile, so that a test can tell that a click reached the hung game.
+// Two minutes at most, so that a test that fails cannot leave the game hung.
+void HoldUntilReleased() {
+    if (holdFile.empty()) {
+        Log("hold refused: no --hold-file");
+        return;
+    }
+    Log("stall hold");
+    bool sentSeen = false;
+    for (int waited = 0; waited < 120000 && GetFileAttributesW(holdFile.c_str()) == INVALID_FILE_ATTRIBUTES;
+         waited += 10) {
+        if (!sentSeen && (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0) {
+            sentSeen = true;
+            Log("sent");
+        }
+        Sleep(10);
+    }
+    Log(DeleteFileW(holdFile.c_str()) ? "release" : "release timeout");
+}
+
+void OnReset(HWND window);
+
 void OnLeftButtonDown(HWND window, LPARAM lParam) {
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
     ++clicksReceived;
@@ -200,6 +232,8 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
         Log("stall " + std::to_string(stallMilliseconds));
         Sleep(stallMilliseconds);
     }
+    if (clicksReceived == holdClick)
+        HoldUntilReleased();
     const practice::ClickOutcome outcome = practice::Click(play, x, y);
     std::string line = practice::ClickResultName(outcome.result);
     if (outcome.other)
@@ -213,6 +247,8 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
     Log(line);
     lastEvent = line;
     InvalidateRect(window, nullptr, FALSE);
+    if (refill && tilesLeft == 0)
+        OnReset(window);
 }
 
 void OnReset(HWND window) {
@@ -234,6 +270,7 @@ LRESULT CALLBACK PracticeGameProc(HWND window, UINT message, WPARAM wParam, LPAR
         Log("stall " + std::to_string(wParam));
         Sleep(static_cast<DWORD>(wParam));
         return 1;
+    case PracticeHoldMessage: HoldUntilReleased(); return 1;
     case WM_DESTROY:
         Log("end " + Counts());
         PostQuitMessage(0);
@@ -287,9 +324,11 @@ int SendToRunningGame(const std::wstring& what) {
     }
     if (what.rfind(L"stall=", 0) == 0 && ParseNumber(what.substr(6), 0, 600000, milliseconds))
         return PostMessageW(game, PracticeStallMessage, static_cast<WPARAM>(milliseconds), 0) ? 0 : 1;
+    if (what == L"hold")
+        return PostMessageW(game, PracticeHoldMessage, 0, 0) ? 0 : 1;
     if (what == L"close")
         return PostMessageW(game, WM_CLOSE, 0, 0) ? 0 : 1;
-    Say(L"--send takes reset, stall=MS or close, not '" + what + L"'");
+    Say(L"--send takes reset, stall=MS, hold or close, not '" + what + L"'");
     return 2;
 }
 
@@ -316,6 +355,10 @@ int ParseOptions(int argc, wchar_t** argv, Options& options) {
             options.noAccess = true;
             continue;
         }
+        if (option == L"--refill") {
+            refill = true;
+            continue;
+        }
         if (!hasValue) {
             Say(L"unknown option or missing value: " + option);
             return 2;
@@ -334,6 +377,10 @@ int ParseOptions(int argc, wchar_t** argv, Options& options) {
         } else if (option == L"--stall-on-click" && ParseTwoNumbers(value, L':', 1, 1000000, 0, 600000, a, b)) {
             stallClick = static_cast<long>(a);
             stallMilliseconds = static_cast<DWORD>(b);
+        } else if (option == L"--hold-file") {
+            holdFile = value;
+        } else if (option == L"--hold-on-click" && ParseNumber(value, 1, 1000000, a)) {
+            holdClick = static_cast<long>(a);
         } else if (option == L"--position" && ParseTwoNumbers(value, L',', -10000, 10000, -10000, 10000, a, b)) {
             options.x = static_cast<int>(a);
             options.y = static_cast<int>(b);
@@ -341,6 +388,10 @@ int ParseOptions(int argc, wchar_t** argv, Options& options) {
             Say(L"bad option: " + option + L" " + value);
             return 2;
         }
+    }
+    if (holdClick != 0 && holdFile.empty()) {
+        Say(L"--hold-on-click needs --hold-file");
+        return 2;
     }
     return 0;
 }

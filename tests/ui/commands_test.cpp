@@ -1,0 +1,100 @@
+// Two commands never overlap: a command asked for while another waits on a
+// click (as when another program sends our window a button's WM_COMMAND, or a
+// hot key's notification, during that wait) runs after it, whole, in the
+// order asked; and a command that throws leaves the others working.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "board.h"
+#include "board_fixture.h"
+#include "commands.h"
+#include "desktop_fake.h"
+#include "game_access.h"
+#include "hot_keys.h"
+#include "pair_search.h"
+
+namespace {
+
+using Clicks = std::vector<std::intptr_t>;
+
+constexpr std::intptr_t At(std::intptr_t x, std::intptr_t y) { return x + y * 65536; }
+
+// Row 1 of the fake game: 5 5 _ 6 6. The fake game keeps its tiles, so every
+// command reads both pairs afresh: Home clicks the first, End both.
+const Clicks Home = {At(29, 197), At(60, 197)};
+const Clicks End = {At(29, 197), At(60, 197), At(122, 197), At(153, 197)};
+
+Clicks Join(std::initializer_list<Clicks> parts) {
+    Clicks all;
+    for (const Clicks& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeDesktopReset();
+        CreateBoard();
+        std::vector<std::uint8_t> image(209, 0);
+        image[0] = image[1] = 5;
+        image[3] = image[4] = 6;
+        StartFakeGame(image);
+        HomeHotKeyId = 1;
+        EndHotKeyId = 2;
+    }
+    void TearDown() override { ReleaseBoard(); }
+
+    static Clicks Clicked() {
+        Clicks params;
+        for (const FakeMessage& m : FakeMessages())
+            params.push_back(m.lParam);
+        return params;
+    }
+};
+
+// What arrives while the first command waits on one of its clicks.
+struct ArrivalCase {
+    const char* what;
+    std::int32_t firstKey;            // the command that runs first: a hot-key id
+    std::size_t duringClick;          // while the game handles this click
+    std::vector<std::int32_t> asked;  // hot-key ids asked for meanwhile, in order
+    Clicks clicks;                    // every click the game gets
+};
+
+TEST_F(Commands, ACommandAskedForDuringAClickRunsAfterTheRunningOneWhole) {
+    const ArrivalCase cases[] = {
+        {"End during Home's first click", 1, 1, {2}, Join({Home, End})},
+        {"Home during the last click of End", 2, 4, {1}, Join({End, Home})},
+        {"End then Home during Home's second click, in that order", 1, 2, {2, 1}, Join({Home, End, Home})},
+    };
+    for (const ArrivalCase& c : cases) {
+        FakeClearLogs();
+        FakeWhileHandlingMessage(c.duringClick, [&c] {
+            for (const std::int32_t id : c.asked)
+                DispatchHotKey(id, 0);
+        });
+        DispatchHotKey(c.firstKey, 0);
+        EXPECT_EQ(Clicked(), c.clicks) << c.what;
+    }
+}
+
+// A command that runs into a fault ends there: the one asked for during it
+// still runs, and the next one asked for later runs at once.
+TEST_F(Commands, ACommandThatThrowsLeavesTheOthersRunning) {
+    FakeWhileHandlingMessage(1, [] {
+        DispatchHotKey(EndHotKeyId, 0);
+        throw std::runtime_error("the click failed");
+    });
+    EXPECT_NO_THROW(RunCommand(EliminateOne));
+    EXPECT_EQ(Clicked(), Join({{At(29, 197)}, End}));
+
+    FakeClearLogs();
+    RunCommand(EliminateOne);
+    EXPECT_EQ(Clicked(), Home);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// The one way in for the two commands, whichever route asked for them: a
+// button, a hot key, or a message another program sent to our window.
+//
+// A command waits on every click it sends to the game, and while it waits
+// this thread still handles the messages that other threads and processes
+// *send* to our windows (an automation tool's WM_COMMAND or BM_CLICK, say).
+// Such a message must not start a second command inside the first: that one
+// is held here and run once the first has returned.
+#pragma once
+
+// Runs `command` to its end. If a command is running already, `command` waits
+// instead and runs after it, and after every command asked for before it, in
+// the order asked: none is nested, none is dropped. A command that throws ends
+// there; those waiting still run.
+void RunCommand(void (*command)());
