@@ -11,30 +11,7 @@ inline constexpr std::uintptr_t GameBoardAddress = 0x0012A480;
 inline constexpr std::size_t GameBoardBytes = 209;
 
 // The 209 bytes at GameBoardAddress in this process, ready for writing; null
-// when that address cannot be had safely. A 32-bit Windows process usually
-// finds it free and asks for it. A 64-bit process under Wine finds its main
-// thread's stack reservation there (with MinGW's 2 MB stack); it then uses it
-// as it is, but only after checking that the pages belong to the stack
-// allocation the stack pointer lives in, are committed and writable, and lie
-// far below the stack pointer, out of reach of anything this shallow program
-// calls.
-inline std::uint8_t* ClaimGameBoardMemory() {
-    void* wanted = reinterpret_cast<void*>(GameBoardAddress);
-    if (VirtualAlloc(wanted, GameBoardBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) != nullptr)
-        return static_cast<std::uint8_t*>(wanted);
-    MEMORY_BASIC_INFORMATION board{};
-    if (VirtualQuery(wanted, &board, sizeof board) == 0 || board.State != MEM_COMMIT ||
-        board.Protect != PAGE_READWRITE)
-        return nullptr;
-    const auto end = reinterpret_cast<std::uintptr_t>(board.BaseAddress) + board.RegionSize;
-    if (end < GameBoardAddress + GameBoardBytes)
-        return nullptr;
-    int probe = 0;
-    MEMORY_BASIC_INFORMATION stack{};
-    if (VirtualQuery(&probe, &stack, sizeof stack) == 0 || stack.AllocationBase != board.AllocationBase)
-        return nullptr;
-    const auto stackPointer = reinterpret_cast<std::uintptr_t>(&probe);
-    if (stackPointer < GameBoardAddress + 0x40000)
-        return nullptr;
-    return static_cast<std::uint8_t*>(wanted);
-}
+// when that address cannot be had safely. One way per build, chosen at link
+// time: board_memory_win32.cpp (the 32-bit programs) and
+// board_memory_win64.cpp.
+std::uint8_t* ClaimGameBoardMemory();
