@@ -62,14 +62,13 @@ prepare_prefix() {
     quietly "Wine's own window frames" \
       "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1
   fi
-  if [ ! -e "$WINEPREFIX/.llk-cjk-linked" ]; then
-    local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
-    for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
-      quietly "the CJK font behind $face" \
-        "$WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
-    done
-    touch "$WINEPREFIX/.llk-cjk-linked"
-  fi
+  # Every session, not once per prefix: Wine puts its own links back when the
+  # prefix is used under another code page (a run by hand without LC_ALL, say).
+  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
+  for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
+    quietly "the CJK font behind $face" \
+      "$WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
+  done
 }
 
 # quietly WHAT COMMAND...: runs COMMAND with its output held back in a file
