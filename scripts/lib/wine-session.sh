@@ -62,8 +62,8 @@ prepare_prefix() {
     quietly "Wine's own window frames" \
       "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1
   fi
-  # Every session, not once per prefix: Wine puts its own links back when the
-  # prefix is used under another code page (a run by hand without LC_ALL, say).
+  # Every session, not once per prefix: Wine had put its own links back in a
+  # prefix that was once booted by hand under another locale.
   local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
   for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
     quietly "the CJK font behind $face" \
