@@ -70,7 +70,8 @@ public:
         started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                   &startup, &info_) != 0;
         // Ready once its window exists: the board is in place before that.
-        for (int i = 0; started_ && i < 200 && window_ == 0; ++i) {
+        // 30 s at most, for a slow start under emulation on a busy machine.
+        for (int i = 0; started_ && i < 600 && window_ == 0; ++i) {
             const WindowHandle w = FindTopLevelWindow(GameWindowTitle);
             if (w != 0 && WindowProcessId(w) == static_cast<std::int32_t>(info_.dwProcessId))
                 window_ = w;
