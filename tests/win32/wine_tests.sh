@@ -33,7 +33,6 @@ left_over() { awk '$2 == "remove" || $2 == "start" || $2 == "reset" { last = $0 
   grep -o 'tiles=[0-9]* joinable=[0-9]*'; }
 # The microseconds of the first EVENT line in LOG.
 first_time() { awk -v e="$2" '$2 == e { print $1; exit }' "$1"; }
-now_microseconds() { date +%s%6N; }
 
 # Waits SECONDS and succeeds when LOG did not change meanwhile.
 quiet_for() {
