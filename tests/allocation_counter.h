@@ -4,6 +4,6 @@
 
 #include <cstddef>
 
-// Calls of the global operator new (and of new[], which goes through it) since
+// Calls of the global operator new, in any of its unaligned forms, since
 // the program started.
 std::size_t AllocationCount();
