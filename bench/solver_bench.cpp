@@ -81,7 +81,9 @@ void CanLinkOver(benchmark::State& state, int pairsOnBoard) {
     std::int64_t linked = 0;
     for (auto _ : state) {
         for (const auto& [first, second] : pairs) {
-            const bool result = CanLink(first, second);
+            // Not const: DoNotOptimize on a const value lets the compiler
+            // assume the call never changes it.
+            bool result = CanLink(first, second);
             benchmark::DoNotOptimize(result);
             linked += result ? 1 : 0;
         }

@@ -1,27 +1,13 @@
 // The link rules run inside every pass of the search, hundreds of times a
-// command: they must not allocate. This executable replaces the global
-// operator new to count every allocation.
+// command: they must not allocate. This executable links a global operator new
+// that counts every allocation (allocation_counter.cpp).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <random>
 
+#include "allocation_counter.h"
 #include "board.h"
 #include "link_rules.h"
-
-namespace {
-std::size_t allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -33,13 +19,13 @@ TEST(LinkRulesAllocationTest, CanLinkAllocatesNothing) {
     for (int board = 0; board < 50; ++board) {
         for (std::int32_t k = 1; k <= BoardCellCount; ++k)
             WriteCell(k, code(random));
-        const std::size_t before = allocations;
+        const std::size_t before = AllocationCount();
         for (int pair = 0; pair < 200; ++pair) {
             const TilePoint first{column(random), row(random)};
             const TilePoint second{column(random), row(random)};
             linked += CanLink(first, second) ? 1 : 0;
         }
-        EXPECT_EQ(allocations, before) << "board " << board;
+        EXPECT_EQ(AllocationCount(), before) << "board " << board;
     }
     EXPECT_GT(linked, 0) << "the boards must exercise paths that link";
     ReleaseBoard();
