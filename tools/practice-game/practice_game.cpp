@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board_memory.h"
@@ -27,12 +28,15 @@ const wchar_t Usage[] =
     L"  --seed N            deal a board from seed N (default 2026)\n"
     L"  --pairs N           how many pairs to deal, 1-104 (default 104)\n"
     L"  --board FILE        start from the board in FILE: 11 lines of 19 codes 0-255\n"
-    L"  --log FILE          write every click and what it did to FILE\n"
+    L"  --log FILE          write every click, how it came (via=sent: by\n"
+    L"                      SendMessage from another thread, else via=posted) and\n"
+    L"                      what it did to FILE\n"
     L"  --no-access         let no other process read the board: its page is made\n"
     L"                      unreadable and the process refuses to be opened for reading\n"
     L"  --stall-on-click N:MS  sleep MS milliseconds on receiving click number N\n"
     L"  --hold-file FILE    what a hold waits for: it lasts until FILE exists,\n"
-    L"                      then deletes FILE (two minutes at most)\n"
+    L"                      then deletes FILE (two minutes at most); when FILE says\n"
+    L"                      close, the game closes its window as the hold ends\n"
     L"  --hold-on-click N   hold on receiving click number N\n"
     L"  --refill            deal the starting board again whenever the last tile goes\n"
     L"  --position X,Y      where the window goes on the screen (default 300,40)\n"
@@ -53,6 +57,7 @@ long stallClick = 0;
 DWORD stallMilliseconds = 0;
 std::wstring holdFile;
 long holdClick = 0;
+bool closeAfterHold = false;  // the hold file said close
 bool refill = false;
 
 // ---- the log
@@ -199,11 +204,15 @@ void Paint(HWND window) {
 
 // ---- events
 
+bool ReadWholeFile(const std::wstring& path, std::string& text);
+
 // Hangs the game's one thread, as a game that stops answering would, until the
 // test that asked for the hold creates the --hold-file (which is then deleted,
 // ready for the next hold). Logs "sent" once a message sent by another thread
 // waits meanwhile, so that a test can tell that a click reached the hung game.
 // Two minutes at most, so that a test that fails cannot leave the game hung.
+// A hold file that says "close" asks for the window to close as soon as the
+// message that held returns, before any other message is handled.
 void HoldUntilReleased() {
     if (holdFile.empty()) {
         Log("hold refused: no --hold-file");
@@ -219,15 +228,24 @@ void HoldUntilReleased() {
         }
         Sleep(10);
     }
-    Log(DeleteFileW(holdFile.c_str()) ? "release" : "release timeout");
+    std::string said;
+    closeAfterHold = ReadWholeFile(holdFile, said) && said.rfind("close", 0) == 0;
+    Log(!DeleteFileW(holdFile.c_str()) ? "release timeout" : closeAfterHold ? "release close" : "release");
 }
 
 void OnReset(HWND window);
 
+void CloseIfAsked(HWND window) {
+    if (std::exchange(closeAfterHold, false))
+        DestroyWindow(window);
+}
+
 void OnLeftButtonDown(HWND window, LPARAM lParam) {
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
     ++clicksReceived;
-    Log("click " + std::to_string(x) + " " + std::to_string(y));
+    // Sent or posted: a program that clicks by SendMessage waits until the
+    // game has taken each click; one that posts does not.
+    Log("click " + std::to_string(x) + " " + std::to_string(y) + (InSendMessage() ? " via=sent" : " via=posted"));
     if (clicksReceived == stallClick) {
         Log("stall " + std::to_string(stallMilliseconds));
         Sleep(stallMilliseconds);
@@ -249,6 +267,7 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
     InvalidateRect(window, nullptr, FALSE);
     if (refill && tilesLeft == 0)
         OnReset(window);
+    CloseIfAsked(window);
 }
 
 void OnReset(HWND window) {
@@ -270,7 +289,10 @@ LRESULT CALLBACK PracticeGameProc(HWND window, UINT message, WPARAM wParam, LPAR
         Log("stall " + std::to_string(wParam));
         Sleep(static_cast<DWORD>(wParam));
         return 1;
-    case PracticeHoldMessage: HoldUntilReleased(); return 1;
+    case PracticeHoldMessage:
+        HoldUntilReleased();
+        CloseIfAsked(window);
+        return 1;
     case WM_DESTROY:
         Log("end " + Counts());
         PostQuitMessage(0);
