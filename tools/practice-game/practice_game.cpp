@@ -40,7 +40,10 @@ const wchar_t Usage[] =
     L"  --hold-on-click N   hold on receiving click number N\n"
     L"  --refill            deal the starting board again whenever the last tile goes\n"
     L"  --position X,Y      where the window goes on the screen (default 300,40)\n"
-    L"  --send reset|stall=MS|hold|close   to a running practice game, then exit\n";
+    L"  --send reset|stall=MS|hold|close   to a running practice game, then exit\n"
+    L"  --idle              no game: wait, with a window never shown, until ended\n"
+    L"                      (keeps Wine's desktop up between the programs of a\n"
+    L"                      session); writes \"idle\" to the --log FILE once waiting\n";
 
 // ---- state of the one game this process runs
 
@@ -358,7 +361,7 @@ struct Options {
     long long seed = 2026;
     long long pairs = practice::MaxPairs;
     std::wstring boardFile, logFile, send;
-    bool noAccess = false;
+    bool noAccess = false, idle = false;
     int x = 300, y = 40;
 };
 
@@ -379,6 +382,10 @@ int ParseOptions(int argc, wchar_t** argv, Options& options) {
         }
         if (option == L"--refill") {
             refill = true;
+            continue;
+        }
+        if (option == L"--idle") {
+            options.idle = true;
             continue;
         }
         if (!hasValue) {
@@ -438,6 +445,28 @@ bool MakeStartBoard(const Options& options) {
     startBoard = *board;
     description = L"board from " + options.boardFile.substr(options.boardFile.find_last_of(L"\\/") + 1);
     return true;
+}
+
+// Under Wine the desktop process ends a moment after the last program that
+// uses the desktop, and a program that starts just then cannot create its
+// window. A session runs this first and ends it last, so that the desktop
+// has a user throughout. A window that is never shown makes this process a
+// user of the desktop; it takes no input and no other process finds it.
+int Idle(const Options& options) {
+    const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr) {
+        Say(L"cannot create a window");
+        return 3;
+    }
+    if (!options.logFile.empty() && (logFile = _wfopen(options.logFile.c_str(), L"wb")) == nullptr) {
+        Say(L"cannot write " + options.logFile);
+        return 2;
+    }
+    Log("idle pid=" + std::to_string(GetCurrentProcessId()));
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
 }
 
 int RunGame(HINSTANCE instance, const Options& options) {
@@ -523,5 +552,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (!options.send.empty())
         return SendToRunningGame(options.send);
+    if (options.idle)
+        return Idle(options);
     return RunGame(GetModuleHandleW(nullptr), options);
 }
