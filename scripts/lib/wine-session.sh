@@ -248,7 +248,10 @@ stop_started() {
   done
   started_pids=()
   if [ -n "$xvfb_pid" ]; then
+    # Until the server has gone, so that a session started next on the same
+    # prefix starts a server of its own rather than reach this one.
     wineserver -k >/dev/null 2>&1 || true
+    timeout 30 wineserver -w >/dev/null 2>&1 || true
     kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
   fi
