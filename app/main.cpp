@@ -7,9 +7,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The window procedures let nothing escape; this is the last stop for
     // anything thrown outside them, so the program ends quietly.
     try {
-        StartProgram();
+        return StartProgram();
     } catch (...) {
         return 1;
     }
-    return 0;
 }

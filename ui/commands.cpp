@@ -1,12 +1,33 @@
 // The command gate: one command at a time, the others waiting in order.
 #include "commands.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
+
+#include "board.h"
+#include "pair_search.h"
 
 namespace {
 
+// A full board holds 104 pairs, and each EliminateOne removes at most one.
+constexpr std::ptrdiff_t MostPairs = BoardCellCount / 2;
+
 bool commandRunning = false;
 std::deque<void (*)()> waitingCommands;
+
+// Commands are asked for while the game hangs, and nothing else changes the
+// board until they have run, one after the other. An EliminateAll already
+// waiting leaves nothing joinable for whatever comes after it, and beyond 104
+// EliminateOne a further one finds no pair left. Dropping those loses nothing,
+// keeps the order of everything that can still remove a pair, and bounds the
+// list at 105 entries however many requests another program sends.
+bool CouldStillRemoveAPair(void (*command)()) {
+    if (std::find(waitingCommands.begin(), waitingCommands.end(), EliminateAll) != waitingCommands.end())
+        return false;
+    return command != EliminateOne ||
+           std::count(waitingCommands.begin(), waitingCommands.end(), EliminateOne) < MostPairs;
+}
 
 // A command that throws has failed, like a read that finds no game: nothing is
 // reported, and the next command runs as usual.
@@ -20,10 +41,14 @@ void RunToItsEnd(void (*command)()) {
 }  // namespace
 
 void RunCommand(void (*command)()) {
-    waitingCommands.push_back(command);
-    if (commandRunning)
-        return;  // the running command's caller below runs it next
+    if (commandRunning) {
+        // The running command's caller below runs it next.
+        if (CouldStillRemoveAPair(command))
+            waitingCommands.push_back(command);
+        return;
+    }
     commandRunning = true;
+    waitingCommands.push_back(command);
     while (!waitingCommands.empty()) {
         void (*const next)() = waitingCommands.front();
         waitingCommands.pop_front();
@@ -31,3 +56,5 @@ void RunCommand(void (*command)()) {
     }
     commandRunning = false;
 }
+
+void DropWaitingCommands() { waitingCommands.clear(); }

@@ -10,6 +10,15 @@
 
 // Runs `command` to its end. If a command is running already, `command` waits
 // instead and runs after it, and after every command asked for before it, in
-// the order asked: none is nested, none is dropped. A command that throws ends
-// there; those waiting still run.
+// the order asked: none is nested. A command that throws ends there; those
+// waiting still run.
+//
+// Only what can still change the game waits: nothing is added once an
+// EliminateAll waits, and no EliminateOne once as many wait as the board holds
+// pairs. So a hung game cannot make the list grow without end.
 void RunCommand(void (*command)());
+
+// MainWindow is being destroyed: the commands waiting are dropped, as the
+// input still queued is when a program ends. The running one, if any, runs
+// to its end.
+void DropWaitingCommands();

@@ -142,9 +142,12 @@ LRESULT OnNotify(HWND window, const NMHDR& header) {
     return 0;
 }
 
-// About to be destroyed: the window still exists, so the keys can be
-// unregistered under its handle; then the event loop may end.
+// About to be destroyed: commands still waiting behind a running one are
+// dropped (the running one, if the close came while it waited on the game,
+// runs to its end once this returns). The window still exists, so the keys can
+// be unregistered under its handle; then the event loop may end.
 LRESULT OnDestroy() {
+    DropWaitingCommands();
     RemoveHotKeys();
     PostQuitMessage(0);
     return 0;
@@ -164,12 +167,14 @@ LRESULT HandleMainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM
 
 // The system calls this procedure, and an exception cannot unwind through the
 // system's frames beneath it (on 32-bit Windows it would end the program), so
-// none gets out: a handler that throws has simply done what it could.
+// none gets out: a handler that throws has simply done what it could. Except
+// the created event: a window whose hot keys may be missing is not made at all
+// (-1 fails CreateWindowExW, which destroys the window again).
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
         return HandleMainWindowMessage(window, message, wParam, lParam);
     } catch (...) {
-        return 0;
+        return message == WM_CREATE ? -1 : 0;
     }
 }
 
@@ -190,7 +195,7 @@ void RegisterMainWindowClass(HINSTANCE instance) {
 
 // ---- the calls of window_system.h
 
-void CreateAndShowMainWindow() {
+bool CreateAndShowMainWindow() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LINK_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -203,8 +208,11 @@ void CreateAndShowMainWindow() {
                                         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, MainWindowLeft,
                                         MainWindowTop, MainWindowWidth, MainWindowHeight, nullptr, nullptr, instance,
                                         nullptr);
+    if (window == nullptr)
+        return false;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
+    return true;
 }
 
 void RunEventLoop() {

@@ -4,11 +4,14 @@
 #include "board.h"
 #include "window_system.h"
 
-void StartProgram() {
+int StartProgram() {
     // The Board exists, all empty, before any window or event can reach it,
-    // and outlives the window: it is released only when the program ends.
+    // and outlives the window: it is released only when the program ends,
+    // whichever way it ends.
     CreateBoard();
     RunAtProgramEnd(ReleaseBoard);
-    CreateAndShowMainWindow();
+    if (!CreateAndShowMainWindow())
+        return 1;
     RunEventLoop();
+    return 0;
 }

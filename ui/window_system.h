@@ -7,9 +7,9 @@
 // tests/ui/window_system_fake.cpp (the Linux tests); each program links one set.
 //
 // Calling order: RunAtProgramEnd, CreateAndShowMainWindow (whose created event
-// runs InstallHotKeys), RunEventLoop until the window is gone. The handles are
-// valid from the created event to the end of the about-to-be-destroyed event;
-// nobody owns them but the window system.
+// runs InstallHotKeys), then, if it reports the window made, RunEventLoop until
+// the window is gone. The handles are valid from the created event to the end
+// of the about-to-be-destroyed event; nobody owns them but the window system.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,13 @@
 // Runs `routine` once when the program ends, after the main window is gone.
 void RunAtProgramEnd(void (*routine)());
 
-// Creates MainWindow with its five controls and shows it. Its created event
-// runs InstallHotKeys once all controls exist; its about-to-be-destroyed event
-// runs RemoveHotKeys; its buttons run EliminateOne and EliminateAll; the
+// Creates MainWindow with its five controls and shows it; true when it exists.
+// Its created event runs InstallHotKeys once all controls exist, and a created
+// event that throws fails the creation: no window is left. Its
+// about-to-be-destroyed event runs DropWaitingCommands, then RemoveHotKeys;
+// its buttons run EliminateOne and EliminateAll through RunCommand; the
 // notification event of 标签1 runs DispatchHotKey.
-void CreateAndShowMainWindow();
+bool CreateAndShowMainWindow();
 
 // Handles events one at a time on this thread; returns once MainWindow has
 // been closed and destroyed.

@@ -1,7 +1,8 @@
 // Two commands never overlap: a command asked for while another waits on a
 // click (as when another program sends our window a button's WM_COMMAND, or a
 // hot key's notification, during that wait) runs after it, whole, in the
-// order asked; and a command that throws leaves the others working.
+// order asked, unless it could no longer remove anything; and a command that
+// throws leaves the others working.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,6 +35,13 @@ Clicks Join(std::initializer_list<Clicks> parts) {
     return all;
 }
 
+Clicks Times(std::size_t n, const Clicks& part) {
+    Clicks all;
+    for (std::size_t i = 0; i < n; ++i)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,14 +55,14 @@ protected:
         EndHotKeyId = 2;
     }
     void TearDown() override { ReleaseBoard(); }
-
-    static Clicks Clicked() {
-        Clicks params;
-        for (const FakeMessage& m : FakeMessages())
-            params.push_back(m.lParam);
-        return params;
-    }
 };
+
+Clicks Clicked() {
+    Clicks params;
+    for (const FakeMessage& m : FakeMessages())
+        params.push_back(m.lParam);
+    return params;
+}
 
 // What arrives while the first command waits on one of its clicks.
 struct ArrivalCase {
@@ -65,21 +73,42 @@ struct ArrivalCase {
     Clicks clicks;                    // every click the game gets
 };
 
+// Runs the case's first command, asking for the others during its click, and
+// returns every click the game got.
+Clicks Played(const ArrivalCase& c) {
+    FakeClearLogs();
+    FakeWhileHandlingMessage(c.duringClick, [&c] {
+        for (const std::int32_t id : c.asked)
+            DispatchHotKey(id, 0);
+    });
+    DispatchHotKey(c.firstKey, 0);
+    return Clicked();
+}
+
 TEST_F(Commands, ACommandAskedForDuringAClickRunsAfterTheRunningOneWhole) {
     const ArrivalCase cases[] = {
         {"End during Home's first click", 1, 1, {2}, Join({Home, End})},
         {"Home during the last click of End", 2, 4, {1}, Join({End, Home})},
-        {"End then Home during Home's second click, in that order", 1, 2, {2, 1}, Join({Home, End, Home})},
+        {"Home then End during Home's second click, in that order", 1, 2, {1, 2}, Join({Home, Home, End})},
     };
-    for (const ArrivalCase& c : cases) {
-        FakeClearLogs();
-        FakeWhileHandlingMessage(c.duringClick, [&c] {
-            for (const std::int32_t id : c.asked)
-                DispatchHotKey(id, 0);
-        });
-        DispatchHotKey(c.firstKey, 0);
-        EXPECT_EQ(Clicked(), c.clicks) << c.what;
-    }
+    for (const ArrivalCase& c : cases)
+        EXPECT_EQ(Played(c), c.clicks) << c.what;
+}
+
+// Against a game that hangs, another program may ask again and again. What
+// comes after a waiting End would find nothing joinable (End leaves no pair),
+// nor would a Home beyond the 104 pairs a board can hold: those are dropped,
+// so the wait list stays bounded and everything that can still remove a pair
+// runs, in order.
+TEST_F(Commands, RequestsThatCouldRemoveNothingMoreAreNotKept) {
+    const ArrivalCase cases[] = {
+        {"Home and End after a waiting End", 1, 1, {2, 1, 2}, Join({Home, End})},
+        {"Homes before a waiting End, then more", 1, 1, {1, 1, 2, 1}, Join({Home, Home, Home, End})},
+        {"110 Homes during one click", 1, 1, std::vector<std::int32_t>(110, 1), Times(105, Home)},
+        {"110 Homes during End's click", 2, 1, std::vector<std::int32_t>(110, 1), Join({End, Times(104, Home)})},
+    };
+    for (const ArrivalCase& c : cases)
+        EXPECT_EQ(Played(c), c.clicks) << c.what;
 }
 
 // A command that runs into a fault ends there: the one asked for during it

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board.h"
+#include "board_fixture.h"
 #include "desktop_fake.h"
 #include "game_access.h"
 #include "hot_keys.h"
@@ -21,18 +22,20 @@ using Calls = std::vector<std::string>;
 
 class StartProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Reset(); }
+    void TearDown() override { ReleaseBoard(); }
+
+    static void Reset() {
         FakeDesktopReset();
         FakeWindowSystemReset();
         ReleaseBoard();
         GameWindow = 0;
         GameProcessId = 0;
     }
-    void TearDown() override { ReleaseBoard(); }
 };
 
 TEST_F(StartProgramTest, RunsStartUpAndShutdownInOrder) {
-    StartProgram();
+    EXPECT_EQ(StartProgram(), 0);
     FakeProgramEnd();
     EXPECT_EQ(FakeWindowCalls(),
               (Calls{"RunAtProgramEnd", "CreateAndShowMainWindow",
@@ -41,6 +44,20 @@ TEST_F(StartProgramTest, RunsStartUpAndShutdownInOrder) {
                      "RunEventLoop",
                      "MainWindowHandle", "Unregister(8192, 100)", "MainWindowHandle", "Unregister(8192, 101)",
                      "EventLoopReturns", "ProgramEnd"}));
+}
+
+// With no window, nothing could ever end the event loop, and the program would
+// wait unseen forever holding no keys: it ends at once, with a failure.
+TEST_F(StartProgramTest, EndsWithAFailureWithoutWaitingWhenTheWindowCannotBeMade) {
+    FakeMainWindowCannotBeMade();
+    bool eventRan = false;
+    FakeUserEvents({[&] { eventRan = true; }});
+    EXPECT_NE(StartProgram(), 0);
+    EXPECT_EQ(FakeWindowCalls(), (Calls{"RunAtProgramEnd", "CreateAndShowMainWindow"}));
+    EXPECT_FALSE(eventRan);
+    ASSERT_NE(Board, nullptr) << "released at program end, as always";
+    FakeProgramEnd();
+    EXPECT_EQ(Board, nullptr);
 }
 
 TEST_F(StartProgramTest, BoardIsEmptyBeforeTheFirstEventAndReleasedOnlyAtProgramEnd) {
@@ -83,6 +100,44 @@ TEST_F(StartProgramTest, TheTwoHotKeysRunTheirCommandsWhileTheWindowIsOpen) {
     FakeProgramEnd();
     EXPECT_EQ(afterHome, 2u);
     EXPECT_EQ(FakeMessages().size(), 6u);  // Home's pair, then End's two pairs
+}
+
+// The window is closed while a command waits on the game (another program
+// sent the close): the running command ends its work, the ones asked for
+// behind it never reach the game, and the program ends.
+TEST_F(StartProgramTest, ClosingDuringACommandDropsTheCommandsWaitingBehindIt) {
+    struct Case {
+        const char* what;
+        bool homeFirst;           // the running command: Home, or else End
+        std::size_t duringClick;  // the click during which the rest happens
+        std::vector<bool> asked;  // meanwhile, in order: Home (true) or End
+        std::size_t clicks;       // all the game gets: the running command's
+    };
+    const Case cases[] = {
+        {"End asked for during Home's first click", true, 1, {false}, 2},
+        {"Home and End during Home's second click", true, 2, {true, false}, 2},
+        {"Home during End's third click", false, 3, {true}, 4},
+        {"nothing waiting", true, 1, {}, 2},
+    };
+    std::vector<std::uint8_t> image(209, 0);
+    image[0] = image[1] = 5;
+    image[3] = image[4] = 6;
+    for (const Case& c : cases) {
+        Reset();
+        StartFakeGame(image);
+        FakeWhileHandlingMessage(c.duringClick, [&c] {
+            for (const bool home : c.asked)
+                DispatchHotKey(home ? HomeHotKeyId : EndHotKeyId, 0);
+            FakeCloseMainWindow();
+        });
+        FakeUserEvents({[&c] { DispatchHotKey(c.homeFirst ? HomeHotKeyId : EndHotKeyId, 0); }});
+        EXPECT_EQ(StartProgram(), 0) << c.what;
+        FakeProgramEnd();
+        EXPECT_EQ(FakeMessages().size(), c.clicks) << c.what;
+        const Calls& calls = FakeWindowCalls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Unregister(8192, 100)"), 1) << c.what;
+        EXPECT_EQ(calls.back(), "ProgramEnd") << c.what;
+    }
 }
 
 }  // namespace

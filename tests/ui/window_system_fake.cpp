@@ -3,6 +3,7 @@
 // of the user interface. Linked by tests/ui/CMakeLists.txt.
 #include "window_system_fake.h"
 
+#include "commands.h"
 #include "hot_keys.h"
 #include "window_system.h"
 
@@ -14,6 +15,14 @@ std::int32_t nextId = 100;
 std::vector<std::function<void()>> userEvents;
 std::vector<void (*)()> endRoutines;
 bool windowExists = false;
+bool windowCannotBeMade = false;
+
+// The about-to-be-destroyed event, as ui/main_window_win32.cpp runs it.
+void DestroyMainWindow() {
+    DropWaitingCommands();
+    RemoveHotKeys();
+    windowExists = false;
+}
 
 std::string Text(std::int64_t value) { return std::to_string(value); }
 
@@ -26,19 +35,25 @@ void RunAtProgramEnd(void (*routine)()) {
     endRoutines.push_back(routine);
 }
 
-void CreateAndShowMainWindow() {
+bool CreateAndShowMainWindow() {
     calls.push_back("CreateAndShowMainWindow");
+    if (windowCannotBeMade)
+        return false;
     windowExists = true;
     InstallHotKeys();  // the created event, once every control exists
+    return true;
 }
 
 void RunEventLoop() {
     calls.push_back("RunEventLoop");
-    for (const auto& event : userEvents)
+    for (const auto& event : userEvents) {
+        if (!windowExists)
+            break;
         event();
-    // The user closes the window: the about-to-be-destroyed event, then it is gone.
-    RemoveHotKeys();
-    windowExists = false;
+    }
+    // The user closes the window, unless an event did.
+    if (windowExists)
+        DestroyMainWindow();
     calls.push_back("EventLoopReturns");
 }
 
@@ -78,11 +93,19 @@ void FakeWindowSystemReset() {
     userEvents.clear();
     endRoutines.clear();
     windowExists = false;
+    windowCannotBeMade = false;
 }
 
 void FakeHotKeyIds(std::vector<std::int32_t> ids) { scriptedIds = std::move(ids); }
 
 void FakeUserEvents(std::vector<std::function<void()>> events) { userEvents = std::move(events); }
+
+void FakeMainWindowCannotBeMade() { windowCannotBeMade = true; }
+
+void FakeCloseMainWindow() {
+    calls.push_back("CloseMainWindow");
+    DestroyMainWindow();
+}
 
 void FakeProgramEnd() {
     calls.push_back("ProgramEnd");

@@ -1,7 +1,7 @@
 // Controls of the fake window system (tests/ui/window_system_fake.cpp), which
 // stands in for ui/*_win32.cpp in the Linux tests of the user interface: a
-// main window that exists between its creation and the end of the event loop,
-// hot-key registrations that return ids chosen by the test, and a log of every
+// main window that exists between its creation and its closing (at the latest
+// when the user events are over), or cannot be made; hot-key registrations that return ids chosen by the test, and a log of every
 // call the user interface made.
 #pragma once
 
@@ -25,5 +25,11 @@ void FakeHotKeyIds(std::vector<std::int32_t> ids);
 // Run by RunEventLoop, one after the other, while the main window exists;
 // then the user closes the window.
 void FakeUserEvents(std::vector<std::function<void()>> events);
+// The next CreateAndShowMainWindow fails: no window, no created event.
+void FakeMainWindowCannotBeMade();
+// The user closes the main window now (from inside an event, say while a
+// command waits on the game): its about-to-be-destroyed event runs, and the
+// window is gone.
+void FakeCloseMainWindow();
 // The program ends: runs the routines given to RunAtProgramEnd, last first.
 void FakeProgramEnd();

@@ -189,6 +189,48 @@ sent_click_handled() {
   return 1
 }
 
+# QuilloLLK's window is closed while a command waits on the game. The game
+# hangs on the first click of a Home until the test lets it go; meanwhile
+# another process sends the window a button's WM_COMMAND for 全消, which waits
+# behind Home, and then another sends it WM_CLOSE. Both are handled during
+# Home's wait, so the window is gone before Home goes on. Once the game is let
+# go, Home clicks the rest of its pair and QuilloLLK ends: 全消 must never run,
+# or it would clear the board after the program was closed.
+case_close_during_command() {
+  start_program || return 1
+  local log=$work/closed.log release=$work/release-closed status=0
+  start_game "$log" --seed 41 --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click 1 || return 1
+  focus "$PROGRAM_WINDOW" || return 1
+  press Home
+  wait_until 30 grep -q ' stall ' "$log" || { fail "Home never clicked"; return 1; }
+  program_sent "WM_COMMAND to 全消" 1004 command || return 1
+  program_sent "WM_CLOSE" --close || return 1
+  grep -q ' release' "$log" && { fail "the game's hold ended before the test let it go"; return 1; }
+  touch "$release"
+  wait_until 30 gone "$PROGRAM_PID" || { fail "QuilloLLK did not end once Home was over"; return 1; }
+  wait "$PROGRAM_PID" || status=$?
+  ((status == 0)) || { fail "QuilloLLK ended with exit $status: $(tr -d '\r' <"$work/program.out")"; return 1; }
+  # Every click waits until the game has taken it, so with QuilloLLK gone the
+  # log holds all it will ever get.
+  check_run "$log" "closed during Home, 全消 waiting" 1
+}
+
+# program_sent WHAT ARGS...: another process sends QuilloLLK's window a message
+# (send-click.exe with ARGS after the window's title) and this returns once it
+# has been handled; fails with send-click's output when it was not.
+program_sent() {
+  local what=$1 out pid status=0
+  shift
+  out=$(mktemp "$work/send-click.XXXXXX")
+  "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' "$@" >"$out" 2>&1 &
+  pid=$!
+  started_pids+=("$pid")
+  # send-click itself gives up after 60 s without an answer.
+  wait_until 90 gone "$pid" || { fail "$what: send-click still waits after 90 s"; return 1; }
+  wait "$pid" || status=$?
+  ((status == 0)) || { fail "$what was not handled (send-click exit $status): $(tr -d '\r' <"$out")"; return 1; }
+}
+
 # Many rounds of Home then End on a board the game deals again each time its
 # last tile goes (so no further process is started per round), the keys going
 # alternately through the game's window and QuilloLLK's. Nothing

@@ -1,10 +1,12 @@
 // MainWindow under Wine: its place, size, controls and texts; the hot keys it
 // holds while it exists; hot-key notifications and button clicks reaching the
-// two commands; and the end of the event loop when it is closed.
+// two commands; a creation the system refuses; and the end of the event loop
+// when it is closed, even in the middle of a command.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <utility>
@@ -50,6 +52,20 @@ bool KeyIsFree(UINT virtualKey) {
     UnregisterHotKey(helper, 0xB000);
     DestroyWindow(helper);
     return free;
+}
+
+constexpr wchar_t MainWindowTitle[] = L"Quillo连连看辅助1.0";
+
+// A WH_CBT hook of this thread that refuses to let a top-level window titled
+// like MainWindow be made, as the system does when it runs out of window
+// handles or desktop heap: CreateWindowExW then fails.
+LRESULT CALLBACK RefuseMainWindow(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const CREATESTRUCTW& made = *reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
+        if (made.hwndParent == nullptr && made.lpszName != nullptr && std::wcscmp(made.lpszName, MainWindowTitle) == 0)
+            return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 void DrainMessages() {
@@ -107,7 +123,7 @@ TEST_F(MainWindow, HasItsTitlePlaceSizeAndFiveControls) {
     OpenMainWindow();
     wchar_t text[256] = {};
     GetWindowTextW(Main(), text, 256);
-    EXPECT_STREQ(text, L"Quillo连连看辅助1.0");
+    EXPECT_STREQ(text, MainWindowTitle);
     RECT frame{};
     GetWindowRect(Main(), &frame);
     EXPECT_EQ(frame.left, 50);
@@ -260,6 +276,22 @@ TEST_F(MainWindow, AKeyHeldElsewhereLeavesTheOtherKeyAndTheButtonsWorking) {
     DestroyWindow(holder);
 }
 
+// ---- a creation that fails
+
+// Start-up learns that there is no window, so it can end the program instead
+// of waiting for events that will never come.
+TEST_F(MainWindow, ReportsACreationTheSystemRefuses) {
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseMainWindow, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const bool made = CreateAndShowMainWindow();
+    UnhookWindowsHookEx(hook);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(MainWindowHandle(), 0);
+    EXPECT_EQ(FindWindowW(nullptr, MainWindowTitle), nullptr);
+    EXPECT_TRUE(KeyIsFree(VK_HOME));
+    EXPECT_TRUE(KeyIsFree(VK_END));
+}
+
 // ---- closing
 
 TEST_F(MainWindow, ClosingEndsTheEventLoopWithTheKeysReleased) {
@@ -270,6 +302,25 @@ TEST_F(MainWindow, ClosingEndsTheEventLoopWithTheKeysReleased) {
     EXPECT_TRUE(KeyIsFree(VK_HOME));
     EXPECT_TRUE(KeyIsFree(VK_END));
     EXPECT_NE(Board, nullptr) << "released only at program end";
+}
+
+// Another program closes the window while a command waits on the game, with
+// a button's WM_COMMAND waiting behind it: the running command clicks its
+// pair, the waiting one never runs, and the event loop ends.
+TEST_F(MainWindow, ClosedWhileACommandWaitsOnlyThatCommandEnds) {
+    StartGame();
+    OpenMainWindow();
+    const HWND main = Main();
+    whileClicked = [main] {
+        SendMessageW(main, WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, 1004)));
+        SendMessageW(main, WM_CLOSE, 0, 0);
+    };
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), reinterpret_cast<LPARAM>(Control(1003)));
+    EXPECT_EQ(clicks, FirstPair);
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(MainWindowHandle(), 0);
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the event loop is told to end";
 }
 
 }  // namespace
