@@ -1,6 +1,6 @@
 // The resources of QuilloLLK.exe, read the way Windows reads them: version
 // information, the icon, and the manifest parsed as XML with its namespaces. Checks the 64-bit program beside
-// this build and, when it has been built, the 32-bit one we ship.
+// this build and, when it has been built, the 32-bit one of the working tree.
 #include <gtest/gtest.h>
 #include <windows.h>
 
