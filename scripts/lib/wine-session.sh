@@ -4,7 +4,10 @@
 #
 #   wine_environment             the Wine settings every caller uses
 #   private_display [--always]   a private Xvfb, unless DISPLAY names a live one
-#   prepare_prefix               the Wine prefix, once: boot, frames, CJK fonts
+#   prepare_prefix               the Wine prefix, once: boot, frames, CJK fonts;
+#                                then keep_desktop
+#   keep_desktop                 an idle program of ours that keeps Wine's
+#                                desktop up until stop_started
 #   start_game LOG [OPTIONS...]  the practice game, logging to LOG; waits until ready
 #   start_program                QuilloLLK.exe; waits for its window
 #   stop_game                    ends the practice game
@@ -50,7 +53,8 @@ private_display() {
   LLK_PRIVATE_DISPLAY=1
 }
 
-# Boots the prefix (the first time takes several seconds). On a display with
+# Boots the prefix (the first time takes several seconds), then keeps its
+# desktop up for the session (keep_desktop). On a display with
 # no window manager Wine draws the window frames itself. The CJK font is linked
 # behind Wine's default interface fonts, so that Chinese texts draw whatever
 # the locale: under C.UTF-8 Wine links no CJK font by itself.
@@ -69,6 +73,7 @@ prepare_prefix() {
     quietly "the CJK font behind $face" \
       "$WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
   done
+  keep_desktop
 }
 
 # quietly WHAT COMMAND...: runs COMMAND with its output held back in a file
@@ -115,40 +120,58 @@ has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 press() { xdotool key "$1"; }
 
-# Under Wine a window cannot be created while the desktop process is still
-# shutting down after the last program of the session ended: a start that
-# dies before it is ready is tried again, up to three times in all.
-
 # launch READY_COMMAND -- COMMAND...: starts COMMAND in the background (its
 # output in $launch_output, else in a file of its own) and waits until
-# READY_COMMAND succeeds; LAUNCHED_PID is its process. Tries again when it dies
-# before that, saying why on stderr.
+# READY_COMMAND succeeds; LAUNCHED_PID is its process. Once: a program that
+# ends before it is ready, or is not ready within 60 s, fails the start,
+# which says why on stderr (how it ended and what it printed). Wine's own
+# error messages are kept in that output, so that a start that fails inside
+# Wine says so too.
 launch() {
-  local ready=() attempt output
+  local ready=() output status
   while [ "$1" != -- ]; do ready+=("$1"); shift; done
   shift
   output=${launch_output:-$(mktemp /tmp/llk-launch.XXXXXX)}
-  for attempt in 1 2 3; do
-    "$@" >"$output" 2>&1 &
-    LAUNCHED_PID=$!
-    # The first start under a locale the prefix has not seen yet takes longest.
-    wait_until 60 started_or_gone "$LAUNCHED_PID" "${ready[@]}"
-    if running "$LAUNCHED_PID" && "${ready[@]}" >/dev/null 2>&1; then
-      started_pids+=("$LAUNCHED_PID")
-      return 0
-    fi
-    # Say why, every time: a retry must leave its reason in the log.
-    if running "$LAUNCHED_PID"; then
-      echo "launch (attempt $attempt of 3): not ready within 60 s: $*" >&2
-    else
-      wait "$LAUNCHED_PID" 2>/dev/null
-      echo "launch (attempt $attempt of 3): ended (exit $?) before it was ready: $*" >&2
-    fi
-    tr -d '\r' <"$output" | sed 's/^/  | /' >&2
+  WINEDEBUG=fixme-all,err+all "$@" >"$output" 2>&1 &
+  LAUNCHED_PID=$!
+  # The first start under a locale the prefix has not seen yet takes longest.
+  wait_until 60 started_or_gone "$LAUNCHED_PID" "${ready[@]}"
+  if running "$LAUNCHED_PID" && "${ready[@]}" >/dev/null 2>&1; then
+    started_pids+=("$LAUNCHED_PID")
+    return 0
+  fi
+  if running "$LAUNCHED_PID"; then
+    echo "launch: not ready within 60 s: $*" >&2
     kill "$LAUNCHED_PID" 2>/dev/null
-    sleep 1
-  done
+  else
+    wait "$LAUNCHED_PID" 2>/dev/null
+    status=$?
+    echo "launch: ended (exit $status) before it was ready: $*" >&2
+  fi
+  tr -d '\r' <"$output" | sed 's/^/  | /' >&2
   return 1
+}
+
+# keep_desktop: Wine ends its desktop process (explorer.exe /desktop) a
+# moment after the last program of the session that used the desktop ended,
+# and a program whose window comes just then cannot be created. An idle
+# practice game that shows nothing keeps the desktop up from here to
+# stop_started, so that the programs a session starts one after another
+# never meet that moment. Needs the practice game built in LLK_BIN.
+keep_desktop() {
+  local log
+  [ -z "${DESKTOP_KEEPER_PID:-}" ] || ! running "$DESKTOP_KEEPER_PID" || return 0
+  if [ ! -f "$LLK_BIN/practice-game.exe" ]; then
+    echo "keep_desktop: no $LLK_BIN/practice-game.exe (build it first)" >&2
+    return 1
+  fi
+  log=$(mktemp /tmp/llk-keeper.XXXXXX)
+  rm -f "$log"
+  launch_output=$log.out launch grep -q ' idle ' "$log" -- \
+    "$WINE" "$LLK_BIN/practice-game.exe" --idle --log "$("$WINE" winepath -w "$log" 2>/dev/null)" ||
+    { echo "keep_desktop: the idle practice game did not start" >&2; return 1; }
+  DESKTOP_KEEPER_PID=$LAUNCHED_PID
+  rm -f "$log" "$log.out"
 }
 
 # start_game LOG [OPTIONS...]: GAME_PID is its process, GAME_WINDOW its X
@@ -225,7 +248,10 @@ stop_started() {
   done
   started_pids=()
   if [ -n "$xvfb_pid" ]; then
+    # Until the server has gone, so that a session started next on the same
+    # prefix starts a server of its own rather than reach this one.
     wineserver -k >/dev/null 2>&1 || true
+    timeout 30 wineserver -w >/dev/null 2>&1 || true
     kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
   fi

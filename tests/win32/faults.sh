@@ -12,6 +12,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_tests.sh"
+needs xdotool
 
 # "handles=N private=BYTES" of the running QuilloLLK.
 program_stats() { "$WINE" "$LLK_BIN/process-stats.exe" --title 'Quillo连连看辅助1.0' 2>&1 | tr -d '\r'; }
@@ -20,28 +21,29 @@ stat_of() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
 # ---- the cases
 
 # The game goes away in the middle of an End run, while the program waits on
-# a click (the game sleeps 1.5 s on click 20). The program must survive the
-# rest of its run, send nothing to a game started afterwards, and clear that
-# one on the next End. The game is killed outright, or closes its window
-# once the click returns.
+# a click: the game holds on click 20 until the test lets it go. The program
+# must survive the rest of its run, send nothing to a game started
+# afterwards, and clear that one on the next End. The game is killed outright
+# while it holds, or closes its window as the hold ends, before it takes
+# another message: either way it took exactly 20 of the run's clicks.
 case_game_gone_mid_run() {
   start_program || return 1
-  local how n=0
+  local how release n=0 whole
   for how in kill close; do
     n=$((n + 1))
-    start_game "$work/$how.log" --seed 7 --stall-on-click 20:1500 || return 1
+    release=$work/release-$how
+    start_game "$work/$how.log" --seed 7 --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click 20 || return 1
     focus "$GAME_WINDOW"
     press End
     wait_until 30 grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
     case $how in
       kill) kill -KILL "$GAME_PID"; wait "$GAME_PID" 2>/dev/null ;;
-      close) quietly "closing the game" "$WINE" "$LLK_BIN/practice-game.exe" --send close ||
-        { fail "$how: the game could not be told to close"; return 1; } ;;
+      close) echo close >"$release.new" && mv "$release.new" "$release" ;;
     esac
     wait_until 30 gone "$GAME_PID" || { fail "$how: the practice game did not end"; return 1; }
-    # Nine pairs and one tile went before the stall; what came after depends
-    # on how quickly the game went.
-    [ "$(count_events "$work/$how.log" click)" -ge 20 ] || { fail "$how: fewer than 20 clicks"; return 1; }
+    whole=$((2 * $(pairs_expected "$work/$how.log")))
+    [ "$(count_events "$work/$how.log" click)" -eq 20 ] && ((whole > 20)) ||
+      { fail "$how: $(count_events "$work/$how.log" click) clicks of a run of $whole, not the 20 before the game went"; return 1; }
     check_broken_off "$work/$how.log" "$how: before the game went" || return 1
     program_alive || { fail "$how: QuilloLLK did not survive the game going mid-run"; return 1; }
 
@@ -64,7 +66,9 @@ case_game_gone_mid_run() {
 # at all (a hold the game is sent, which lasts until the test ends it, once
 # the program's first click is seen waiting on it). The program waits for
 # each click to be taken and goes on; the whole board goes in solve-board's
-# order. The keys go to QuilloLLK's window, since a hung game passes no keys on.
+# order. The keys go to QuilloLLK's window, since a hung game passes no keys
+# on; it gets the focus before the game hangs, so that no notice of the focus
+# moving is what reaches the hung game.
 case_game_hangs() {
   start_program || return 1
   local stall options log release n=0
@@ -78,21 +82,29 @@ case_game_hangs() {
     esac
     # shellcheck disable=SC2086
     start_game "$log" $options || return 1
+    focus "$PROGRAM_WINDOW" || return 1
     if [[ $stall == --send* ]]; then
       quietly "holding the game" "$WINE" "$LLK_BIN/practice-game.exe" --send hold ||
         { fail "'$stall': the game could not be told to hold"; return 1; }
       wait_until 30 grep -q ' stall ' "$log" || { fail "'$stall': the game did not hold"; return 1; }
+      # Nothing is sent to the hung game before End: its "sent" line is then
+      # the program's click.
+      quiet_for 0.5 "$log" && [ "$(count_events "$log" sent)" -eq 0 ] ||
+        { fail "'$stall': a message reached the hung game before End was pressed: $(tail -n 2 "$log" | tr '\n' ';')"; return 1; }
     fi
-    focus "$PROGRAM_WINDOW" || return 1
     press End
     if [[ $stall == --send* ]]; then
-      wait_until 30 grep -q ' sent$' "$log" || { fail "'$stall': no click reached the hung game"; return 1; }
+      wait_until 30 has_event "$log" sent || { fail "'$stall': no click reached the hung game"; return 1; }
       touch "$release"
     fi
     expect_removed "$log" "$(pairs_expected "$log")" "End with '$stall'" || return 1
-    # The stall really held the run: the first click after it came only once
-    # it was over (MS later, or after the release).
-    local stalled over next
+    # The stall really held the run: every click was sent, so the program
+    # waited for the game to take each one before the next; and the first
+    # click after the stall came only once it was over (MS later, or after
+    # the release).
+    local posted stalled over next
+    posted=$(awk '$2 == "click" && $5 != "via=sent"' "$log" | wc -l)
+    [ "$posted" -eq 0 ] || { fail "'$stall': $posted clicks were not sent but posted"; return 1; }
     stalled=$(first_time "$log" stall)
     case $stall in
       --send*) over=$(first_time "$log" release) ;;
@@ -108,13 +120,16 @@ case_game_hangs() {
 
 # A command asked for while another runs is run after it, whole. The game
 # hangs on the first click of a Home until the test lets it go, and meanwhile
-# a second command is asked for: by a key, by a click on 全消, and by a
-# button's WM_COMMAND or BM_CLICK that another process sends QuilloLLK's
-# window. A sent message is handled while Home waits on its click; had it run
-# inside Home (or been dropped), the clicks would not be solve-board's pairs in
-# order. Keys and mouse clicks are posted: they wait in the queue by
-# themselves, and are given a moment to reach QuilloLLK before the game goes
-# on (should they come later on a slow machine, they still must run whole).
+# a button's WM_COMMAND or BM_CLICK is sent to QuilloLLK's window by another
+# process. A sent message is handled while Home waits on its click, so the
+# command gate decides: had the second command run inside Home, its click
+# would reach the hung game (the game logs "sent"); had it been dropped, the
+# run would not be whole.
+#
+# The rows of a key and of a click on 全消 test no gate: keys and mouse clicks
+# are posted, and wait in QuilloLLK's queue until Home's click returns
+# whatever the program does. They check that the keys and buttons still work
+# after a hold, and that the command they ask for runs whole.
 case_command_during_command() {
   start_program || return 1
   local row second pairs log release n=0
@@ -128,12 +143,12 @@ case_command_during_command() {
     press Home
     wait_until 30 grep -q ' stall ' "$log" || { fail "$second: Home never clicked"; return 1; }
     case $second in
-      全消) click_button_all; sleep 0.5 ;;
+      全消) click_button_all ;;
       WM_COMMAND) send_click 1004 command "$log" ;;
       BM_CLICK) send_click 1004 bm_click "$log" ;;
-      *) press "$second"; sleep 0.5 ;;
+      *) press "$second" ;;
     esac
-    grep -q ' release' "$log" && { fail "$second: the game's hold ended before the test let it go"; return 1; }
+    has_event "$log" release && { fail "$second: the game's hold ended before the test let it go"; return 1; }
     touch "$release"
     [ -z "${SENDER_PID:-}" ] || sent_click_handled || return 1
     if [ "$pairs" = all ]; then
@@ -157,11 +172,11 @@ send_click() {
   SENDER_PID=$!
   started_pids+=("$SENDER_PID")
   wait_until 60 handled_or_nested "$SENDER_PID" "$3"
-  if grep -q ' sent$' "$3"; then
+  if has_event "$3" sent; then
     fail "$SENDER_WHAT: a command ran inside the hung one: its click reached the game"
   fi
 }
-handled_or_nested() { gone "$1" || grep -q ' sent$' "$2"; }
+handled_or_nested() { gone "$1" || has_event "$2" sent; }
 
 # The sent click's sender ended well (after the game was let go, if need be).
 sent_click_handled() {

@@ -43,6 +43,7 @@ quiet_for() {
   [ "$before" = "$after" ]
 }
 
+has_event() { [ "$(count_events "$1" "$2")" -gt 0 ]; }
 has_removed() { [ "$(count_events "$1" remove)" -ge "$2" ]; }
 
 # Waits until LOG has N remove lines, then a moment more to see that no
@@ -131,12 +132,25 @@ check_nothing_left() {
   wait_until 30 nothing_left_running || fail "Wine processes left behind: $(processes_left)"
 }
 
+# needs TOOL...: the programs a script runs besides Wine. When one is
+# missing the case fails and names it: a case left out would make a green
+# summary that tested less.
+needed_tools=()
+needs() { needed_tools+=("$@"); }
+missing_tools() {
+  local tool
+  for tool in "${needed_tools[@]}"; do command -v "$tool" >/dev/null 2>&1 || echo "$tool"; done
+}
+
 # run_case CASE: runs case_CASE of the calling script, ends what it started,
 # and succeeds when nothing failed.
 run_case() {
   local name=${1:?which case}
   type "case_$name" >/dev/null 2>&1 || { echo "no case $name"; exit 2; }
   [ -x "$SOLVE_BOARD" ] || { echo "FAIL: no solve-board at $SOLVE_BOARD (build the linux preset first)"; exit 1; }
+  local missing
+  missing=$(missing_tools | tr '\n' ' ')
+  [ -z "$missing" ] || { echo "FAIL: not installed: $missing(scripts/setup installs them)"; exit 1; }
   "case_$name" || failures=$((failures + 1))
   stop_started
   check_nothing_left

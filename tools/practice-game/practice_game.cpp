@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board_memory.h"
@@ -27,16 +28,22 @@ const wchar_t Usage[] =
     L"  --seed N            deal a board from seed N (default 2026)\n"
     L"  --pairs N           how many pairs to deal, 1-104 (default 104)\n"
     L"  --board FILE        start from the board in FILE: 11 lines of 19 codes 0-255\n"
-    L"  --log FILE          write every click and what it did to FILE\n"
+    L"  --log FILE          write every click, how it came (via=sent: by\n"
+    L"                      SendMessage from another thread, else via=posted) and\n"
+    L"                      what it did to FILE\n"
     L"  --no-access         let no other process read the board: its page is made\n"
     L"                      unreadable and the process refuses to be opened for reading\n"
     L"  --stall-on-click N:MS  sleep MS milliseconds on receiving click number N\n"
     L"  --hold-file FILE    what a hold waits for: it lasts until FILE exists,\n"
-    L"                      then deletes FILE (two minutes at most)\n"
+    L"                      then deletes FILE (two minutes at most); when FILE says\n"
+    L"                      close, the game closes its window as the hold ends\n"
     L"  --hold-on-click N   hold on receiving click number N\n"
     L"  --refill            deal the starting board again whenever the last tile goes\n"
     L"  --position X,Y      where the window goes on the screen (default 300,40)\n"
-    L"  --send reset|stall=MS|hold|close   to a running practice game, then exit\n";
+    L"  --send reset|stall=MS|hold|close   to a running practice game, then exit\n"
+    L"  --idle              no game: wait, with a window never shown, until ended\n"
+    L"                      (keeps Wine's desktop up between the programs of a\n"
+    L"                      session); writes \"idle\" to the --log FILE once waiting\n";
 
 // ---- state of the one game this process runs
 
@@ -53,6 +60,7 @@ long stallClick = 0;
 DWORD stallMilliseconds = 0;
 std::wstring holdFile;
 long holdClick = 0;
+bool closeAfterHold = false;  // the hold file said close
 bool refill = false;
 
 // ---- the log
@@ -199,11 +207,15 @@ void Paint(HWND window) {
 
 // ---- events
 
+bool ReadWholeFile(const std::wstring& path, std::string& text);
+
 // Hangs the game's one thread, as a game that stops answering would, until the
 // test that asked for the hold creates the --hold-file (which is then deleted,
 // ready for the next hold). Logs "sent" once a message sent by another thread
 // waits meanwhile, so that a test can tell that a click reached the hung game.
 // Two minutes at most, so that a test that fails cannot leave the game hung.
+// A hold file that says "close" asks for the window to close as soon as the
+// message that held returns, before any other message is handled.
 void HoldUntilReleased() {
     if (holdFile.empty()) {
         Log("hold refused: no --hold-file");
@@ -219,15 +231,24 @@ void HoldUntilReleased() {
         }
         Sleep(10);
     }
-    Log(DeleteFileW(holdFile.c_str()) ? "release" : "release timeout");
+    std::string said;
+    closeAfterHold = ReadWholeFile(holdFile, said) && said.rfind("close", 0) == 0;
+    Log(!DeleteFileW(holdFile.c_str()) ? "release timeout" : closeAfterHold ? "release close" : "release");
 }
 
 void OnReset(HWND window);
 
+void CloseIfAsked(HWND window) {
+    if (std::exchange(closeAfterHold, false))
+        DestroyWindow(window);
+}
+
 void OnLeftButtonDown(HWND window, LPARAM lParam) {
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
     ++clicksReceived;
-    Log("click " + std::to_string(x) + " " + std::to_string(y));
+    // Sent or posted: a program that clicks by SendMessage waits until the
+    // game has taken each click; one that posts does not.
+    Log("click " + std::to_string(x) + " " + std::to_string(y) + (InSendMessage() ? " via=sent" : " via=posted"));
     if (clicksReceived == stallClick) {
         Log("stall " + std::to_string(stallMilliseconds));
         Sleep(stallMilliseconds);
@@ -249,6 +270,7 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
     InvalidateRect(window, nullptr, FALSE);
     if (refill && tilesLeft == 0)
         OnReset(window);
+    CloseIfAsked(window);
 }
 
 void OnReset(HWND window) {
@@ -270,7 +292,10 @@ LRESULT CALLBACK PracticeGameProc(HWND window, UINT message, WPARAM wParam, LPAR
         Log("stall " + std::to_string(wParam));
         Sleep(static_cast<DWORD>(wParam));
         return 1;
-    case PracticeHoldMessage: HoldUntilReleased(); return 1;
+    case PracticeHoldMessage:
+        HoldUntilReleased();
+        CloseIfAsked(window);
+        return 1;
     case WM_DESTROY:
         Log("end " + Counts());
         PostQuitMessage(0);
@@ -336,7 +361,7 @@ struct Options {
     long long seed = 2026;
     long long pairs = practice::MaxPairs;
     std::wstring boardFile, logFile, send;
-    bool noAccess = false;
+    bool noAccess = false, idle = false;
     int x = 300, y = 40;
 };
 
@@ -357,6 +382,10 @@ int ParseOptions(int argc, wchar_t** argv, Options& options) {
         }
         if (option == L"--refill") {
             refill = true;
+            continue;
+        }
+        if (option == L"--idle") {
+            options.idle = true;
             continue;
         }
         if (!hasValue) {
@@ -416,6 +445,28 @@ bool MakeStartBoard(const Options& options) {
     startBoard = *board;
     description = L"board from " + options.boardFile.substr(options.boardFile.find_last_of(L"\\/") + 1);
     return true;
+}
+
+// Under Wine the desktop process ends a moment after the last program that
+// uses the desktop, and a program that starts just then cannot create its
+// window. A session runs this first and ends it last, so that the desktop
+// has a user throughout. A window that is never shown makes this process a
+// user of the desktop; it takes no input and no other process finds it.
+int Idle(const Options& options) {
+    const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr) {
+        Say(L"cannot create a window");
+        return 3;
+    }
+    if (!options.logFile.empty() && (logFile = _wfopen(options.logFile.c_str(), L"wb")) == nullptr) {
+        Say(L"cannot write " + options.logFile);
+        return 2;
+    }
+    Log("idle pid=" + std::to_string(GetCurrentProcessId()));
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
 }
 
 int RunGame(HINSTANCE instance, const Options& options) {
@@ -501,5 +552,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (!options.send.empty())
         return SendToRunningGame(options.send);
+    if (options.idle)
+        return Idle(options);
     return RunGame(GetModuleHandleW(nullptr), options);
 }
