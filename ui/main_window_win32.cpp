@@ -29,12 +29,18 @@ const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wc
 // ---- controls
 
 // The system's message font with a 12-pixel cell, as the layout was drawn for
-// (9 points): two lines fill the 24-pixel note. The face is the system's own.
+// (9 points): two lines fill the 24-pixel note. The face is the system's own;
+// the character set is the one our texts are written in, Simplified Chinese,
+// whatever the system's ANSI code page: with the system's own (often
+// DEFAULT_CHARSET, which means that code page's) a Western code page would
+// draw the Latin letters in one font and the Chinese in a linked one, and the
+// window would look different from one code page to the next.
 HFONT MakeControlFont() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     metrics.lfMessageFont.lfHeight = 12;  // positive: the cell height, not the glyphs'
+    metrics.lfMessageFont.lfCharSet = GB2312_CHARSET;
     return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 

@@ -66,8 +66,12 @@ prepare_prefix() {
     quietly "Wine's own window frames" \
       "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1
   fi
-  # Every session, not once per prefix: Wine had put its own links back in a
-  # prefix that was once booted by hand under another locale.
+  # Every session, not once per prefix: Wine puts its own links back (for
+  # Tahoma and Microsoft Sans Serif, not for the MS Shell Dlg faces) whenever
+  # a program starts under another code page than the last one, as in a prefix
+  # once booted by hand under another locale, or within a session that runs
+  # programs under both code pages (the window's caption, drawn in Tahoma, then
+  # shows empty boxes for Chinese under code page 1252).
   local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
   for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
     quietly "the CJK font behind $face" \

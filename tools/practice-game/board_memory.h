@@ -11,7 +11,8 @@ inline constexpr std::uintptr_t GameBoardAddress = 0x0012A480;
 inline constexpr std::size_t GameBoardBytes = 209;
 
 // The 209 bytes at GameBoardAddress in this process, ready for writing; null
-// when that address cannot be had safely. One way per build, chosen at link
+// when that address cannot be had safely. Every call in a process gives the
+// same answer as the first. One way per build, chosen at link
 // time: board_memory_win32.cpp (the 32-bit programs) and
 // board_memory_win64.cpp.
 std::uint8_t* ClaimGameBoardMemory();
