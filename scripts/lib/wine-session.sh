@@ -1,77 +1,65 @@
-# Shared by the demo, the end-to-end tests and the benchmarks: running the
-# Windows programs under Wine on an X display, and waiting for them with
-# bounded polling. Source it from bash; it sets no shell options of its own.
+# Shared by scripts/wine-session (which starts and stops a Wine session) and
+# by whatever runs inside one (the Wine test cases, the demo, the soak, the
+# benchmarks): running the Windows programs under Wine and waiting for them
+# with bounded polling. Source it from bash; it sets no shell options of its
+# own. Inside a session (scripts/wine-session run), the environment names the
+# display, the prefix and the loader (WINE), and LLK_BIN the programs.
 #
-#   wine_environment             the Wine settings every caller uses
-#   private_display [--always]   a private Xvfb, unless DISPLAY names a live one
-#   prepare_prefix               the Wine prefix, once: boot, frames, CJK fonts;
-#                                then keep_desktop
-#   keep_desktop                 an idle program of ours that keeps Wine's
-#                                desktop up until stop_started
+#   wine_environment PREFIX LOADER  the Wine settings of a session
+#   prepare_prefix PRIVATE       the prefix: boot, frames, CJK fonts; then
+#                                keep_desktop
+#   keep_desktop                 an idle program that keeps Wine's desktop up
+#   launch READY -- COMMAND...   starts a program once, waits until READY
 #   start_game LOG [OPTIONS...]  the practice game, logging to LOG; waits until ready
 #   start_program                QuilloLLK.exe; waits for its window
 #   stop_game                    ends the practice game
 #   stop_started                 ends whatever this shell started
+#   processes_left               what the command run in the session left running
 #   wait_until SECONDS COMMAND... polls COMMAND every 0.1 s until it succeeds
+#   quietly WHAT COMMAND...      COMMAND's output shown only when it fails
 #   count_events LOG EVENT       how many EVENT lines LOG has
 #   window_named TEXT            the X window id of a window whose name has TEXT
-#   focus WINDOW / press KEY     give the keyboard focus, press a key
+#   give_focus WINDOW / press KEY   give the keyboard focus, press a key
 
-session_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-LLK_BIN=${LLK_BIN:-$session_root/build/win64/bin}
 started_pids=()
-xvfb_pid=""
 
+# The loader is named, never the plain `wine`: once wine32 is installed, that
+# starts the emulated 32-bit loader first for every exe, and `wine reg` then
+# writes the 32-bit view of the registry, which 64-bit programs do not read.
+# The build tree names its loader (the toolchain's MINGW_WINE_LOADER). Wine's
+# menu builder is off: nothing is written under ~/.local/share, and neither
+# Mono nor Gecko is asked for.
 wine_environment() {
-  export WINEPREFIX=${WINEPREFIX:-$session_root/build/wine-prefix}
-  export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  export WINEARCH=win64
-  # The loader is named, never the plain `wine`: once wine32 is installed, that
-  # starts the emulated 32-bit loader first for every exe, and `wine reg` then
-  # writes the 32-bit view of the registry, which 64-bit programs do not read.
-  # LLK_WINE picks another loader (the 32-bit one for the 32-bit build).
-  export WINE=${LLK_WINE:-/usr/lib/wine/wine64}
+  export WINEPREFIX=$1
+  export WINE=$2
   export WINELOADER=$WINE
-  export LC_ALL=${LC_ALL:-zh_CN.UTF-8}
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINEARCH=win64
+  export LC_ALL=zh_CN.UTF-8
 }
 
-# A private X display, unless DISPLAY names one that answers (the demo shows
-# itself there); `private_display --always` for tests, which press keys that
-# must reach nobody else's windows.
-private_display() {
-  if [ "${1:-}" != --always ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-    return 0
-  fi
-  local display_file
-  display_file=$(mktemp)
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$display_file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  wait_until 10 test -s "$display_file" || { echo "no Xvfb display" >&2; return 1; }
-  export DISPLAY=":$(head -n1 "$display_file")"
-  rm -f "$display_file"
-  LLK_PRIVATE_DISPLAY=1
-}
-
-# Boots the prefix (the first time takes several seconds), then keeps its
-# desktop up for the session (keep_desktop). On a display with
-# no window manager Wine draws the window frames itself. The CJK font is linked
-# behind Wine's default interface fonts, so that Chinese texts draw whatever
-# the locale: under C.UTF-8 Wine links no CJK font by itself.
+# prepare_prefix PRIVATE: boots the prefix (the first time takes several
+# seconds, minutes when emulated), then keeps its desktop up for the session
+# (keep_desktop). On a private display, with no window manager, Wine draws
+# the window frames itself. The CJK font is linked behind Wine's default
+# interface fonts, so that Chinese texts draw whatever the locale: under
+# C.UTF-8 Wine links no CJK font by itself.
 prepare_prefix() {
-  mkdir -p "$WINEPREFIX"
-  wineserver -p >/dev/null 2>&1
+  local private=$1
   quietly "booting the Wine prefix $WINEPREFIX" "$WINE" wineboot -i || return 1
-  if [ "${LLK_PRIVATE_DISPLAY:-0}" = 1 ]; then
+  if [ "$private" = 1 ]; then
     quietly "Wine's own window frames" \
       "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1
+  else
+    quietly "the window manager's frames" \
+      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f || return 1
   fi
   # Every session, not once per prefix: Wine puts its own links back (for
   # Tahoma and Microsoft Sans Serif, not for the MS Shell Dlg faces) whenever
-  # a program starts under another code page than the last one, as in a prefix
-  # once booted by hand under another locale, or within a session that runs
-  # programs under both code pages (the window's caption, drawn in Tahoma, then
-  # shows empty boxes for Chinese under code page 1252).
+  # a program starts under another code page than the last one, as within a
+  # session that runs programs under both code pages (the window's caption,
+  # drawn in Tahoma, then shows empty boxes for Chinese under code page 1252).
   local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
   for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
     quietly "the CJK font behind $face" \
@@ -111,9 +99,10 @@ wait_until() {
 
 count_events() { awk -v e="$2" '$2 == e' "$1" 2>/dev/null | wc -l; }
 
-# focus WINDOW: gives WINDOW the keyboard focus and waits until it has it, so
-# that the keys pressed next reach it; says why on stderr when it does not.
-focus() {
+# give_focus WINDOW: gives WINDOW the keyboard focus and waits until it has
+# it, so that the keys pressed next reach it; says why on stderr when it does
+# not. (The test cases' focus also fails the case.)
+give_focus() {
   local out
   out=$(xdotool windowfocus "$1" 2>&1) || echo "focus: xdotool windowfocus $1 failed: $out" >&2
   wait_until 20 has_focus "$1" && return 0
@@ -135,7 +124,8 @@ launch() {
   local ready=() output status
   while [ "$1" != -- ]; do ready+=("$1"); shift; done
   shift
-  output=${launch_output:-$(mktemp /tmp/llk-launch.XXXXXX)}
+  # In the session's TMPDIR, which goes with the session.
+  output=${launch_output:-$(mktemp "${TMPDIR:-/tmp}/llk-launch.XXXXXX")}
   WINEDEBUG=fixme-all,err+all "$@" >"$output" 2>&1 &
   LAUNCHED_PID=$!
   # The first start under a locale the prefix has not seen yet takes longest.
@@ -169,13 +159,12 @@ keep_desktop() {
     echo "keep_desktop: no $LLK_BIN/practice-game.exe (build it first)" >&2
     return 1
   fi
-  log=$(mktemp /tmp/llk-keeper.XXXXXX)
+  log=$TMPDIR/keeper.log
   rm -f "$log"
   launch_output=$log.out launch grep -q ' idle ' "$log" -- \
     "$WINE" "$LLK_BIN/practice-game.exe" --idle --log "$("$WINE" winepath -w "$log" 2>/dev/null)" ||
     { echo "keep_desktop: the idle practice game did not start" >&2; return 1; }
   DESKTOP_KEEPER_PID=$LAUNCHED_PID
-  rm -f "$log" "$log.out"
 }
 
 # start_game LOG [OPTIONS...]: GAME_PID is its process, GAME_WINDOW its X
@@ -226,24 +215,22 @@ gone() { ! running "$1"; }
 # Ends the practice game and waits until it is gone.
 stop_game() { kill "$GAME_PID" 2>/dev/null; wait_until 30 gone "$GAME_PID"; }
 
-# mark_session: every Wine process started from here on carries a mark of
-# this session in its environment, so that processes_left finds ours and
-# nobody else's (other sessions may run the same programs, in other prefixes).
-mark_session() { export LLK_SESSION_MARK="$$.$RANDOM.$(date +%s%N)"; }
-
-# Our programs still running with this session's mark, "pid command" each.
+# Our programs that the command run in the session (scripts/wine-session run
+# marks it) started and that still run, "pid command" each.
 processes_left() {
   local pid
-  [ -n "${LLK_SESSION_MARK:-}" ] || return 0
-  for pid in $(pgrep -f 'QuilloLLK.exe|practice-game.exe|process-stats.exe|send-click.exe|command-bench.exe'); do
-    grep -qzxF "LLK_SESSION_MARK=$LLK_SESSION_MARK" "/proc/$pid/environ" 2>/dev/null &&
+  [ -n "${LLK_CASE_MARK:-}" ] || return 0
+  for pid in $(pgrep -f 'QuilloLLK.exe|practice-game.exe|process-stats.exe|send-click.exe|command-bench.exe|refuse-window.exe'); do
+    grep -qzxF "LLK_CASE_MARK=$LLK_CASE_MARK" "/proc/$pid/environ" 2>/dev/null &&
       echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
   done
   return 0
 }
 nothing_left_running() { [ -z "$(processes_left)" ]; }
 
-# Ends every process this shell started, and waits until they are gone.
+# Ends every process this shell started, and waits until they are gone. The
+# session's own processes (the desktop keeper, wineserver, Xvfb) are the
+# session's to end.
 stop_started() {
   local pid
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -251,12 +238,4 @@ stop_started() {
     wait_until 30 gone "$pid" || kill -9 "$pid" 2>/dev/null || true
   done
   started_pids=()
-  if [ -n "$xvfb_pid" ]; then
-    # Until the server has gone, so that a session started next on the same
-    # prefix starts a server of its own rather than reach this one.
-    wineserver -k >/dev/null 2>&1 || true
-    timeout 30 wineserver -w >/dev/null 2>&1 || true
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-  fi
 }

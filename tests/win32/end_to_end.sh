@@ -13,7 +13,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_tests.sh"
 needs xdotool import convert compare
-LLK_SHOTS=${LLK_SHOTS:-$session_root/build/win64/screenshots}
+LLK_SHOTS=${LLK_SHOTS:-$LLK_SESSION_DIR/screenshots}
 
 shot() { mkdir -p "$LLK_SHOTS"; import -window "${2:-root}" "$LLK_SHOTS/$1.png" 2>/dev/null; }
 

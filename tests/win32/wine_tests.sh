@@ -1,19 +1,29 @@
 # Shared by the Wine test scripts (end_to_end.sh, faults.sh), sourced first
-# thing: the Wine session of one test case (scripts/lib/wine-session.sh, with a
-# scratch folder in $work and a count of $failures), reading the practice
-# game's log, checking a run against solve-board's order, the program's
-# buttons, and run_case, which runs the case the script was asked for.
+# thing: what a test case needs inside the Wine session it runs in
+# (scripts/wine-session run, as ctest runs each case, sets its environment;
+# scripts/lib/wine-session.sh starts the programs), with a scratch folder in
+# $work and a count of $failures; reading the practice game's log, checking a
+# run against solve-board's order, the program's buttons, and run_case, which
+# runs the case the script was asked for.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/wine-session.sh"
-wine_environment
-SOLVE_BOARD=${SOLVE_BOARD:-$session_root/build/linux/tools/solve-board}
-work=$(mktemp -d /tmp/llk-wine-test.XXXXXX)
+# The cases press keys and click: only ever on a session's private display,
+# never on whatever DISPLAY the caller has.
+if [ "${LLK_PRIVATE_DISPLAY:-}" != 1 ] || [ -z "${LLK_SESSION_DIR:-}" ] || [ -z "${LLK_CASE_MARK:-}" ]; then
+  echo "FAIL: not inside a Wine session with a private display: run it with ctest (ctest --preset win64 -R NAME),"
+  echo "  or as scripts/wine-session run build/win64 bash $0 CASE once scripts/wine-session start build/win64 has run"
+  exit 1
+fi
+# The session's TMPDIR: it goes with the session, whatever ends this case.
+work=$(mktemp -d "$TMPDIR/case.XXXXXX")
 failures=0
-mark_session
 trap 'stop_started; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+
+# focus WINDOW: the keys pressed next go to WINDOW, or the case fails.
+focus() { give_focus "$1" || { fail "the keyboard focus did not come to window $1"; return 1; }; }
 
 # ---- reading the practice game's log
 
@@ -147,7 +157,7 @@ missing_tools() {
 run_case() {
   local name=${1:?which case}
   type "case_$name" >/dev/null 2>&1 || { echo "no case $name"; exit 2; }
-  [ -x "$SOLVE_BOARD" ] || { echo "FAIL: no solve-board at $SOLVE_BOARD (build the linux preset first)"; exit 1; }
+  [ -x "$SOLVE_BOARD" ] || { echo "FAIL: no solve-board at $SOLVE_BOARD (the tree's host-tools target builds it)"; exit 1; }
   local missing
   missing=$(missing_tools | tr '\n' ' ')
   [ -z "$missing" ] || { echo "FAIL: not installed: $missing(scripts/setup installs them)"; exit 1; }
