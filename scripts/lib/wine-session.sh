@@ -86,15 +86,16 @@ quietly() {
   return "$status"
 }
 
+# wait_until SECONDS COMMAND...: COMMAND every 0.1 s until it succeeds, for
+# SECONDS of the clock at most however long COMMAND itself takes.
 wait_until() {
-  local seconds=$1 tries
+  local end=$((SECONDS + $1))
   shift
-  tries=$((seconds * 10))
-  while ((tries-- > 0)); do
+  while :; do
     "$@" >/dev/null 2>&1 && return 0
+    ((SECONDS < end)) || return 1
     sleep 0.1
   done
-  return 1
 }
 
 count_events() { awk -v e="$2" '$2 == e' "$1" 2>/dev/null | wc -l; }

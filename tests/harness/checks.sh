@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Checks of the test harness itself: what it leaves of a contributor's
+# machine. Run by ctest --preset harness (tests/CMakeLists.txt), after the
+# win64 tree is built (scripts/test builds it first).
+#
+#   tests/harness/checks.sh CASE
+#
+#   no_tests            every test preset fails when its filter matches no test
+#   contributor_prefix  with WINEPREFIX and DISPLAY naming a contributor's own
+#                       prefix and display, in which a Wine program of theirs
+#                       runs, a Wine session and an end-to-end case in it leave
+#                       that prefix unchanged and that program running, and no
+#                       window of ours ever shows on that display
+#   interrupted         a case killed as ctest's timeout kills it, then the
+#                       session's owner killed as a Ctrl-C ends ctest: nothing
+#                       of the run is left (no process, no file in /tmp but
+#                       Wine's own server folders, no mount, no binfmt entry)
+#
+# The sessions here are named ones of the win64 tree (LLK_WINE_SESSION), so
+# that they never meet a session ctest --preset win64 may be running.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+. scripts/lib/wine-session.sh
+tree=$root/build/win64
+work=$tree/harness-checks
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+[ -f "$tree/wine-session.conf" ] && [ -f "$tree/bin/QuilloLLK.exe" ] ||
+  { echo "FAIL: build the win64 preset first (cmake --preset win64 && cmake --build --preset win64)"; exit 1; }
+. "$tree/wine-session.conf"
+
+# ---- no_tests
+
+case_no_tests() {
+  local preset status
+  mkdir -p "$work/no-tests"
+  # A copy of the win64 tree's test list, so that the run touches none of the
+  # tree's own logs; each preset with the same filter that matches nothing.
+  cp "$tree/CTestTestfile.cmake" "$work/no-tests/"
+  for preset in $(sed -n '/"testPresets"/,$ s/^ *"name": "\([^"]*\)".*/\1/p' CMakePresets.json); do
+    status=0
+    ctest --preset "$preset" --test-dir "$work/no-tests" -R '^no test has this name$' >"$work/no-tests/$preset.out" 2>&1 ||
+      status=$?
+    if ((status == 0)); then
+      fail "ctest --preset $preset with a filter that matches no test exited 0: $(tr '\n' ' ' <"$work/no-tests/$preset.out")"
+    else
+      pass "ctest --preset $preset with a filter that matches no test fails (exit $status)"
+    fi
+  done
+}
+
+# ---- a contributor's own display and prefix
+
+# user_display: an X display standing for the contributor's, USER_DISPLAY.
+user_display() {
+  Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$1/display" >/dev/null 2>&1 &
+  USER_XVFB=$!
+  wait_until 10 test -s "$1/display" || { fail "no Xvfb for the contributor's display"; return 1; }
+  USER_DISPLAY=":$(head -n1 "$1/display")"
+}
+
+# The wineserver of PREFIX: the one whose environment names it.
+their_wineserver() {
+  local pid
+  for pid in $(pgrep wineserver); do
+    grep -qzxF "WINEPREFIX=$1" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
+  done
+}
+
+# Our windows, were any on the contributor's display.
+ours_on() { DISPLAY=$1 xdotool search --name 'Quillo|连连看' 2>/dev/null | head -n 3; }
+
+case_contributor_prefix() {
+  local dir=$work/contributor user_prefix their_server notepad watcher status=0
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  user_prefix=$dir/their-prefix
+  trap 'end_theirs' RETURN
+  user_display "$dir" || return 1
+  # Their prefix (a fresh one, made by wineboot under their settings, not by
+  # our session) and a program of theirs in it, on their display.
+  (
+    export WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    quietly "booting the contributor's prefix" "$LLK_WINE" wineboot -i
+  ) || { fail "the contributor's prefix could not be made"; return 1; }
+  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all "$LLK_WINE" notepad.exe >"$dir/notepad.out" 2>&1 &
+  notepad=$!
+  wait_until 60 eval '[ -n "$(DISPLAY=$USER_DISPLAY xdotool search --onlyvisible --name "Notepad|记事本" 2>/dev/null)" ]' ||
+    { fail "their notepad did not come up: $(cat "$dir/notepad.out")"; return 1; }
+  their_server=$(their_wineserver "$user_prefix")
+  [ -n "$their_server" ] || { fail "their prefix has no wineserver running"; return 1; }
+
+  # Our session and a case in it, with their WINEPREFIX and DISPLAY exported;
+  # meanwhile their display is watched for windows of ours.
+  (while :; do ours_on "$USER_DISPLAY" >>"$dir/seen"; sleep 0.2; done) &
+  watcher=$!
+  seed_prefix harness-contributor
+  (
+    export WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY LLK_WINE_SESSION=harness-contributor
+    scripts/wine-session start "$tree" >"$dir/session.out" 2>&1 &&
+      scripts/wine-session run "$tree" bash tests/win32/end_to_end.sh home_and_buttons >"$dir/case.out" 2>&1
+    status=$?
+    scripts/wine-session stop "$tree" >>"$dir/session.out" 2>&1
+    exit "$status"
+  ) || status=$?
+  kill "$watcher" 2>/dev/null
+  wait "$watcher" 2>/dev/null
+  ((status == 0)) || fail "the case in our session failed (exit $status): $(tail -n 5 "$dir/case.out" "$dir/session.out" | tr '\n' ' ')"
+
+  if running "$notepad" && [ -n "$(DISPLAY=$USER_DISPLAY xdotool search --onlyvisible --name 'Notepad|记事本' 2>/dev/null)" ]; then
+    pass "their Wine program still runs, its window still shown"
+  else
+    fail "their Wine program was ended"
+  fi
+  [ "$(their_wineserver "$user_prefix")" = "$their_server" ] && pass "their wineserver ($their_server) still runs" ||
+    fail "their wineserver $their_server was ended"
+  # What a session writes into the prefix it uses: the frames and font links.
+  # Their server writes its registry out now and then by itself: it is made
+  # to now, so that anything of ours would be in the files.
+  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all "$LLK_WINE" reg query 'HKCU\Software\Wine\X11 Driver' >"$dir/their-x11.out" 2>&1
+  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all \
+    "$LLK_WINE" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' >>"$dir/their-x11.out" 2>&1
+  if grep -q 'Decorated\|WenQuanYi' "$dir/their-x11.out"; then
+    fail "our settings are in their prefix: $(grep 'Decorated\|WenQuanYi' "$dir/their-x11.out" | tr -d '\r' | tr '\n' ' ')"
+  else
+    pass "none of our settings is in their prefix"
+  fi
+  [ ! -s "$dir/seen" ] && pass "no window of ours showed on their display" ||
+    fail "windows of ours showed on their display: $(sort -u "$dir/seen" | tr '\n' ' ')"
+
+}
+
+# What stood for the contributor's, ended whichever way the case ends.
+end_theirs() {
+  trap - RETURN
+  [ -z "${notepad:-}" ] || kill "$notepad" 2>/dev/null
+  WINEPREFIX=$user_prefix wineserver -k >/dev/null 2>&1
+  WINEPREFIX=$user_prefix timeout 30 wineserver -w >/dev/null 2>&1
+  [ -z "${USER_XVFB:-}" ] || { kill "$USER_XVFB" 2>/dev/null; wait "$USER_XVFB" 2>/dev/null; }
+  rm -rf "$user_prefix"
+}
+
+# seed_prefix NAME: the named session's prefix starts as a copy of the tree's
+# own, when that one has been booted: a first boot takes a minute or more.
+seed_prefix() {
+  [ ! -d "$tree/$1/prefix" ] && [ -f "$tree/wine-session/prefix/system.reg" ] || return 0
+  mkdir -p "$tree/$1"
+  cp -a "$tree/wine-session/prefix" "$tree/$1/prefix"
+}
+
+# ---- interrupted runs
+
+# What of a run could be left: /tmp's entries (Wine's own server folders
+# aside), mounts, binfmt_misc entries, our programs, Xvfb.
+machine_state() {
+  echo "/tmp: $(ls -A /tmp | grep -v '^\.wine-' | grep -E '^(llk|quillo|case\.|tmp\.|\.X[0-9]+-lock|magick)' | sort | tr '\n' ' ')"
+  echo "X sockets: $(ls -A /tmp/.X11-unix 2>/dev/null | sort | tr '\n' ' ')"
+  echo "mounts: $(wc -l </proc/self/mountinfo)"
+  echo "binfmt: $(ls /proc/sys/fs/binfmt_misc 2>/dev/null | sort | tr '\n' ' ')"
+}
+
+# Processes carrying a session's mark: our programs, Wine's, Xvfb, and the
+# scripts run in the session.
+marked() {
+  local pid
+  for pid in $(pgrep -f 'wine|\.exe|Xvfb|\.sh|sleep'); do
+    grep -qzxF "LLK_SESSION_MARK=$1" "/proc/$pid/environ" 2>/dev/null && echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
+  done
+}
+
+case_interrupted() {
+  local dir=$work/interrupted before owner case_pid mark left
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  before=$(machine_state)
+  export LLK_WINE_SESSION=harness-interrupted
+  seed_prefix "$LLK_WINE_SESSION"
+  # The session's owner stands for ctest.
+  sleep 3600 &
+  owner=$!
+  LLK_SESSION_OWNER=$owner scripts/wine-session start "$tree" >"$dir/session.out" 2>&1 ||
+    { fail "the session did not start: $(cat "$dir/session.out")"; kill "$owner"; return 1; }
+  mark=$(sed -n 's/^export LLK_SESSION_MARK=//p' "$tree/$LLK_WINE_SESSION/env")
+
+  # A case killed as ctest's timeout kills it: no EXIT trap runs, its
+  # QuilloLLK and its game stay; the next command in the session ends them.
+  scripts/wine-session run "$tree" bash tests/win32/faults.sh game_hangs >"$dir/case.out" 2>&1 &
+  case_pid=$!
+  wait_until 120 eval '[ -n "$(marked "$mark" | grep -E "QuilloLLK.exe" )" ] && [ -n "$(marked "$mark" | grep -E "practice-game.exe --log")" ]' ||
+    fail "the case never had its programs up: $(tail -n 5 "$dir/case.out" | tr '\n' ' ')"
+  kill -KILL "$case_pid"
+  wait "$case_pid" 2>/dev/null
+  [ -n "$(marked "$mark" | grep QuilloLLK.exe)" ] || fail "the killed case left no QuilloLLK behind: the check shows nothing"
+  scripts/wine-session run "$tree" true >"$dir/next.out" 2>&1 || fail "the next command in the session failed: $(cat "$dir/next.out")"
+  left=$(marked "$mark" | grep -E 'QuilloLLK.exe|practice-game.exe --log')
+  [ -z "$left" ] && pass "the next command in the session ended what the killed case left" ||
+    fail "the killed case's programs still run after the next command: $left"
+
+  # Another case, then the owner killed, as a Ctrl-C or a kill ends ctest:
+  # the guardian tears the session down by itself.
+  scripts/wine-session run "$tree" bash tests/win32/end_to_end.sh end_clears >"$dir/case2.out" 2>&1 &
+  case_pid=$!
+  wait_until 120 eval '[ -n "$(marked "$mark" | grep QuilloLLK.exe)" ]' || fail "the second case never started QuilloLLK"
+  kill -KILL "$owner"
+  kill -INT "$case_pid"
+  wait "$owner" "$case_pid" 2>/dev/null
+  wait_until 90 eval '[ -z "$(marked "$mark")" ]' || fail "still running 90 s after the owner ended: $(marked "$mark")"
+  wait_until 30 eval '[ ! -e "$tree/$LLK_WINE_SESSION/tmp" ]' || fail "the session's temporary files stayed: $(ls "$tree/$LLK_WINE_SESSION/tmp")"
+  local after
+  after=$(machine_state)
+  if [ "$before" = "$after" ]; then
+    pass "nothing of the run is left: no process of the session, and /tmp, mounts and binfmt_misc as before"
+  else
+    fail "the machine differs after the run: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
+  fi
+  unset LLK_WINE_SESSION
+}
+
+name=${1:?which case}
+type "case_$name" >/dev/null 2>&1 || { echo "no case $name"; exit 2; }
+"case_$name"
+((failures == 0))
