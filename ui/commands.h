@@ -11,7 +11,9 @@
 // Runs `command` to its end. If a command is running already, `command` waits
 // instead and runs after it, and after every command asked for before it, in
 // the order asked: none is nested. A command that throws ends there; those
-// waiting still run.
+// waiting still run. When the memory to hold `command` cannot be had,
+// std::bad_alloc comes out and `command` does not run; the commands asked for
+// later run as usual.
 //
 // Only what can still change the game waits: nothing is added once an
 // EliminateAll waits, and no EliminateOne once as many wait as the board holds
