@@ -17,7 +17,10 @@
 //
 // Only what can still change the game waits: nothing is added once an
 // EliminateAll waits, and no EliminateOne once as many wait as the board holds
-// pairs. So a hung game cannot make the list grow without end.
+// pairs. So a hung game cannot make the list grow without end. That bound
+// assumes the board changes only through our own clicks while commands wait:
+// were the game to deal a new round during a hold, the commands dropped could
+// have found pairs on it.
 void RunCommand(void (*command)());
 
 // MainWindow is being destroyed: the commands waiting are dropped, as the
