@@ -12,6 +12,7 @@
 #include "desktop_fake.h"
 #include "game_access.h"
 #include "hot_keys.h"
+#include "main_window_layout.h"
 #include "pair_search.h"
 #include "start_program.h"
 #include "window_system_fake.h"
@@ -19,6 +20,30 @@
 namespace {
 
 using Calls = std::vector<std::string>;
+using Clicks = std::vector<std::intptr_t>;
+
+// lParam of a click at pixel (x, y) of the game window.
+constexpr std::intptr_t At(std::intptr_t x, std::intptr_t y) { return x + y * 65536; }
+
+// Row 1 of the fake game: 5 5 _ 6 6 _ 7 7. End removes the three pairs from
+// the left, Home the first. The fake game keeps its tiles.
+const Clicks EndClicks = {At(29, 197), At(60, 197), At(122, 197), At(153, 197), At(215, 197), At(246, 197)};
+const Clicks HomeClicks = {At(29, 197), At(60, 197)};
+
+void StartThreePairGame() {
+    std::vector<std::uint8_t> image(209, 0);
+    image[0] = image[1] = 5;
+    image[3] = image[4] = 6;
+    image[6] = image[7] = 7;
+    StartFakeGame(image);
+}
+
+Clicks Clicked() {
+    Clicks params;
+    for (const FakeMessage& m : FakeMessages())
+        params.push_back(m.lParam);
+    return params;
+}
 
 class StartProgramTest : public ::testing::Test {
 protected:
@@ -77,8 +102,8 @@ TEST_F(StartProgramTest, BoardIsEmptyBeforeTheFirstEventAndReleasedOnlyAtProgram
 }
 
 TEST_F(StartProgramTest, ButtonsAndHotKeysWithoutTheGameDoNothingVisible) {
-    FakeUserEvents({EliminateOne, EliminateAll, [] { DispatchHotKey(HomeHotKeyId, 0); },
-                    [] { DispatchHotKey(EndHotKeyId, 0); }});
+    FakeUserEvents({[] { FakeClickControl(OneButtonId); }, [] { FakeClickControl(AllButtonId); },
+                    [] { FakeNotifyHotKeyLabel(HomeHotKeyId); }, [] { FakeNotifyHotKeyLabel(EndHotKeyId); }});
     StartProgram();
     FakeProgramEnd();
     EXPECT_TRUE(FakeMessages().empty());
@@ -92,14 +117,37 @@ TEST_F(StartProgramTest, TheTwoHotKeysRunTheirCommandsWhileTheWindowIsOpen) {
     FakeAddProcess(77, 0x0012A480, image);
     std::size_t afterHome = 0;
     FakeUserEvents({[&] {
-                        DispatchHotKey(HomeHotKeyId, 0);
+                        FakeNotifyHotKeyLabel(HomeHotKeyId);
                         afterHome = FakeMessages().size();
                     },
-                    [] { DispatchHotKey(EndHotKeyId, 0); }});
+                    [] { FakeNotifyHotKeyLabel(EndHotKeyId); }});
     StartProgram();
     FakeProgramEnd();
     EXPECT_EQ(afterHome, 2u);
     EXPECT_EQ(FakeMessages().size(), 6u);  // Home's pair, then End's two pairs
+}
+
+// One click on 按钮1 runs Home once, one on 按钮2 End once; the other controls
+// run nothing.
+TEST_F(StartProgramTest, EachButtonRunsItsCommandOnce) {
+    const struct {
+        const char* what;
+        std::int32_t control;
+        Clicks clicks;
+    } cases[] = {
+        {"按钮1", OneButtonId, HomeClicks},
+        {"按钮2", AllButtonId, EndClicks},
+        {"标签3", NoteLabelId, {}},
+        {"超级链接框1", HyperlinkId, {}},
+        {"标签1", HotKeyLabelId, {}},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        StartThreePairGame();
+        FakeUserEvents({[&c] { FakeClickControl(c.control); }});
+        EXPECT_EQ(StartProgram(), 0) << c.what;
+        EXPECT_EQ(Clicked(), c.clicks) << c.what;
+    }
 }
 
 // The window is closed while a command waits on the game (another program
@@ -127,10 +175,10 @@ TEST_F(StartProgramTest, ClosingDuringACommandDropsTheCommandsWaitingBehindIt) {
         StartFakeGame(image);
         FakeWhileHandlingMessage(c.duringClick, [&c] {
             for (const bool home : c.asked)
-                DispatchHotKey(home ? HomeHotKeyId : EndHotKeyId, 0);
+                FakeNotifyHotKeyLabel(home ? HomeHotKeyId : EndHotKeyId);
             FakeCloseMainWindow();
         });
-        FakeUserEvents({[&c] { DispatchHotKey(c.homeFirst ? HomeHotKeyId : EndHotKeyId, 0); }});
+        FakeUserEvents({[&c] { FakeNotifyHotKeyLabel(c.homeFirst ? HomeHotKeyId : EndHotKeyId); }});
         EXPECT_EQ(StartProgram(), 0) << c.what;
         FakeProgramEnd();
         EXPECT_EQ(FakeMessages().size(), c.clicks) << c.what;

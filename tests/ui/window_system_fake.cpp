@@ -3,8 +3,7 @@
 // of the user interface. Linked by tests/ui/CMakeLists.txt.
 #include "window_system_fake.h"
 
-#include "commands.h"
-#include "hot_keys.h"
+#include "main_window_events.h"
 #include "window_system.h"
 
 namespace {
@@ -17,10 +16,10 @@ std::vector<void (*)()> endRoutines;
 bool windowExists = false;
 bool windowCannotBeMade = false;
 
-// The about-to-be-destroyed event, as ui/main_window_win32.cpp runs it.
+// The window is destroyed: its about-to-be-destroyed event runs while it still
+// exists.
 void DestroyMainWindow() {
-    DropWaitingCommands();
-    RemoveHotKeys();
+    MainWindowAboutToBeDestroyed();
     windowExists = false;
 }
 
@@ -40,7 +39,7 @@ bool CreateAndShowMainWindow() {
     if (windowCannotBeMade)
         return false;
     windowExists = true;
-    InstallHotKeys();  // the created event, once every control exists
+    MainWindowCreated();  // once every control exists
     return true;
 }
 
@@ -101,6 +100,16 @@ void FakeHotKeyIds(std::vector<std::int32_t> ids) { scriptedIds = std::move(ids)
 void FakeUserEvents(std::vector<std::function<void()>> events) { userEvents = std::move(events); }
 
 void FakeMainWindowCannotBeMade() { windowCannotBeMade = true; }
+
+void FakeClickControl(std::int32_t controlId) {
+    if (windowExists)
+        MainWindowButtonClicked(controlId);
+}
+
+void FakeNotifyHotKeyLabel(std::int32_t hotKeyId) {
+    if (windowExists)
+        HotKeyLabelNotified(hotKeyId, 0);
+}
 
 void FakeCloseMainWindow() {
     calls.push_back("CloseMainWindow");
