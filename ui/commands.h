@@ -24,6 +24,8 @@
 void RunCommand(void (*command)());
 
 // MainWindow is being destroyed: the commands waiting are dropped, as the
-// input still queued is when a program ends. The running one, if any, runs
-// to its end.
+// input still queued is when a program ends. The running one is not touched
+// here: the about-to-be-destroyed event stops it separately (an EliminateAll
+// after the pair it is clicking, by KeepSolving; an EliminateOne has only its
+// one pair).
 void DropWaitingCommands();

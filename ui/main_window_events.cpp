@@ -20,9 +20,14 @@ void MainWindowButtonClicked(std::int32_t controlId) {
 
 void HotKeyLabelNotified(std::int32_t hotKeyId, std::int32_t extra) { DispatchHotKey(hotKeyId, extra); }
 
-// The waiting commands go before the keys are unregistered, so that a fault
-// there cannot leave them to run.
+// A close during a command comes while it waits on one of its clicks, the one
+// place where a command lets other programs' messages in. ClickPair always
+// sends both of a pair's clicks, so the game never sees half a pair;
+// EliminateAll reads KeepSolving only between pairs. The commands are stopped
+// before the keys are unregistered, so that a fault there cannot leave them
+// going.
 void MainWindowAboutToBeDestroyed() {
     DropWaitingCommands();
+    KeepSolving = 0;
     RemoveHotKeys();
 }

@@ -19,5 +19,7 @@ void MainWindowButtonClicked(std::int32_t controlId);
 void HotKeyLabelNotified(std::int32_t hotKeyId, std::int32_t extra);
 
 // About to be destroyed, while the window still exists: the user has closed
-// the program. The commands waiting are dropped, and then the hot keys go.
+// the program, so nothing may click the game any more. The commands waiting
+// are dropped, a running EliminateAll stops once the pair it is clicking has
+// both its clicks (KeepSolving is cleared), and then the hot keys go.
 void MainWindowAboutToBeDestroyed();

@@ -27,7 +27,8 @@ void RunAtProgramEnd(void (*routine)());
 // created event that throws fails the creation: no window is left. From then
 // on a click on a button runs MainWindowButtonClicked, a notification of 标签1
 // HotKeyLabelNotified, and closing the window MainWindowAboutToBeDestroyed,
-// which drops the commands waiting and removes the hot keys.
+// which drops the commands waiting, stops a running EliminateAll after the
+// pair it is clicking, and removes the hot keys.
 bool CreateAndShowMainWindow();
 
 // Handles events one at a time on this thread; returns once MainWindow has

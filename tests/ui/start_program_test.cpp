@@ -1,6 +1,6 @@
 // The program's life: the Board exists before the window and outlives it, the
-// hot keys live exactly as long as the window, and the buttons' commands run
-// inside the event loop.
+// hot keys live exactly as long as the window, the buttons' commands run
+// inside the event loop, and nothing clicks the game once the window is closed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,6 +185,40 @@ TEST_F(StartProgramTest, ClosingDuringACommandDropsTheCommandsWaitingBehindIt) {
         const Calls& calls = FakeWindowCalls();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "Unregister(8192, 100)"), 1) << c.what;
         EXPECT_EQ(calls.back(), "ProgramEnd") << c.what;
+    }
+}
+
+// The window is closed while End waits on the game, during the first or the
+// second click of a pair: End gives that pair its second click and stops. The
+// game gets exactly the pairs begun, never half of one, whichever route asked
+// for End.
+TEST_F(StartProgramTest, ClosingDuringEndStopsItAfterThePairItIsClicking) {
+    const struct {
+        const char* what;
+        bool byButton;            // 全消, or else the End key
+        std::size_t duringClick;  // the click during which the window is closed
+        std::size_t clicks;       // how many of End's clicks the game gets
+    } cases[] = {
+        {"first click of the first pair, 全消", true, 1, 2},
+        {"second click of the first pair, End key", false, 2, 2},
+        {"first click of the second pair, End key", false, 3, 4},
+        {"second click of the second pair, 全消", true, 4, 4},
+        {"first click of the last pair, 全消", true, 5, 6},
+        {"second click of the last pair, End key", false, 6, 6},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        StartThreePairGame();
+        FakeWhileHandlingMessage(c.duringClick, [] { FakeCloseMainWindow(); });
+        FakeUserEvents({[&c] {
+            if (c.byButton)
+                FakeClickControl(AllButtonId);
+            else
+                FakeNotifyHotKeyLabel(EndHotKeyId);
+        }});
+        EXPECT_EQ(StartProgram(), 0) << c.what;
+        const Clicks begun(EndClicks.begin(), EndClicks.begin() + static_cast<std::ptrdiff_t>(c.clicks));
+        EXPECT_EQ(Clicked(), begun) << c.what;
     }
 }
 
