@@ -79,7 +79,9 @@ TEST_F(StartProgramTest, EndsWithAFailureWithoutWaitingWhenTheWindowCannotBeMade
     FakeUserEvents({[&] { eventRan = true; }});
     EXPECT_NE(StartProgram(), 0);
     EXPECT_EQ(FakeWindowCalls(), (Calls{"RunAtProgramEnd", "CreateAndShowMainWindow"}));
-    EXPECT_FALSE(eventRan);
+    // The fake's event loop, like the real one, handles what comes whether or
+    // not a window exists: an event that ran means the loop was entered.
+    EXPECT_FALSE(eventRan) << "the event loop was entered without a window";
     ASSERT_NE(Board, nullptr) << "released at program end, as always";
     FakeProgramEnd();
     EXPECT_EQ(Board, nullptr);

@@ -15,10 +15,14 @@ std::vector<std::function<void()>> userEvents;
 std::vector<void (*)()> endRoutines;
 bool windowExists = false;
 bool windowCannotBeMade = false;
+// What PostQuitMessage is to the Win32 event loop: only destroying the window
+// asks for it, and only it ends the loop.
+bool quitAsked = false;
 
-// The window is destroyed: its about-to-be-destroyed event runs while it still
-// exists.
+// The window is destroyed: the loop is told to end, and the
+// about-to-be-destroyed event runs while the window still exists.
 void DestroyMainWindow() {
+    quitAsked = true;
     MainWindowAboutToBeDestroyed();
     windowExists = false;
 }
@@ -43,17 +47,20 @@ bool CreateAndShowMainWindow() {
     return true;
 }
 
+// Like the Win32 loop, it handles whatever comes until it is told to end, with
+// or without a window. Entered with none, nothing would ever tell it: the real
+// loop would wait forever, and this one says so.
 void RunEventLoop() {
     calls.push_back("RunEventLoop");
     for (const auto& event : userEvents) {
-        if (!windowExists)
+        if (quitAsked)
             break;
         event();
     }
     // The user closes the window, unless an event did.
     if (windowExists)
         DestroyMainWindow();
-    calls.push_back("EventLoopReturns");
+    calls.push_back(quitAsked ? "EventLoopReturns" : "EventLoopWaitsForever");
 }
 
 WindowHandle MainWindowHandle() {
@@ -93,6 +100,7 @@ void FakeWindowSystemReset() {
     endRoutines.clear();
     windowExists = false;
     windowCannotBeMade = false;
+    quitAsked = false;
 }
 
 void FakeHotKeyIds(std::vector<std::int32_t> ids) { scriptedIds = std::move(ids); }

@@ -24,8 +24,9 @@ const std::vector<std::string>& FakeWindowCalls();
 void FakeWindowSystemReset();
 // Ids that the next registrations return, in order; afterwards 100, 101, ...
 void FakeHotKeyIds(std::vector<std::int32_t> ids);
-// Run by RunEventLoop, one after the other, while the main window exists;
-// then the user closes the window.
+// Run by RunEventLoop, one after the other, until the loop is told to end
+// (the main window destroyed); then the user closes the window if it is still
+// there. A loop that nothing tells to end logs "EventLoopWaitsForever".
 void FakeUserEvents(std::vector<std::function<void()>> events);
 // The next CreateAndShowMainWindow fails: no window, no created event.
 void FakeMainWindowCannotBeMade();
