@@ -38,6 +38,17 @@ void RunToItsEnd(void (*command)()) {
     }
 }
 
+// Shuts the gate for as long as it lives, and opens it again however
+// RunCommand leaves: also when the list cannot have the memory for a command
+// (a deque takes a new block now and then, empty or not), which would
+// otherwise hold every later command back for good.
+struct ShutGate {
+    ShutGate() { commandRunning = true; }
+    ~ShutGate() { commandRunning = false; }
+    ShutGate(const ShutGate&) = delete;
+    ShutGate& operator=(const ShutGate&) = delete;
+};
+
 }  // namespace
 
 void RunCommand(void (*command)()) {
@@ -47,14 +58,13 @@ void RunCommand(void (*command)()) {
             waitingCommands.push_back(command);
         return;
     }
-    commandRunning = true;
+    const ShutGate gate;
     waitingCommands.push_back(command);
     while (!waitingCommands.empty()) {
         void (*const next)() = waitingCommands.front();
         waitingCommands.pop_front();
         RunToItsEnd(next);
     }
-    commandRunning = false;
 }
 
 void DropWaitingCommands() { waitingCommands.clear(); }

@@ -11,14 +11,21 @@
 // Runs `command` to its end. If a command is running already, `command` waits
 // instead and runs after it, and after every command asked for before it, in
 // the order asked: none is nested. A command that throws ends there; those
-// waiting still run.
+// waiting still run. When the memory to hold `command` cannot be had,
+// std::bad_alloc comes out and `command` does not run; the commands asked for
+// later run as usual.
 //
 // Only what can still change the game waits: nothing is added once an
 // EliminateAll waits, and no EliminateOne once as many wait as the board holds
-// pairs. So a hung game cannot make the list grow without end.
+// pairs. So a hung game cannot make the list grow without end. That bound
+// assumes the board changes only through our own clicks while commands wait:
+// were the game to deal a new round during a hold, the commands dropped could
+// have found pairs on it.
 void RunCommand(void (*command)());
 
 // MainWindow is being destroyed: the commands waiting are dropped, as the
-// input still queued is when a program ends. The running one, if any, runs
-// to its end.
+// input still queued is when a program ends. The running one is not touched
+// here: the about-to-be-destroyed event stops it separately (an EliminateAll
+// after the pair it is clicking, by KeepSolving; an EliminateOne has only its
+// one pair).
 void DropWaitingCommands();

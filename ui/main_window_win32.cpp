@@ -1,16 +1,14 @@
 // MainWindow on Windows: its class, its controls, its window procedure and the
-// event loop. The logic it runs lives elsewhere (hot_keys.cpp, pair_search.h);
-// here each message is one dispatch.
+// event loop. What each event runs lives in main_window_events.cpp; here each
+// message is one dispatch, and only what is Win32's own is done here.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <string>
 
-#include "commands.h"
 #include "hot_key_facility_win32.h"
-#include "hot_keys.h"
+#include "main_window_events.h"
 #include "main_window_layout.h"
-#include "pair_search.h"
 #include "resource.h"
 #include "window_system.h"
 
@@ -74,7 +72,7 @@ std::wstring ControlText(const ControlLayout& control) {
 LRESULT CALLBACK HotKeyLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     if (message == HotKeyNotifyMessage) {
         try {
-            DispatchHotKey(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
+            HotKeyLabelNotified(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
         } catch (...) {
         }
         return 0;
@@ -120,24 +118,19 @@ void OpenMakerBlog(HWND window) {
 
 // ---- events of MainWindow
 
-// Created: the window and all five controls exist before the hot keys are
-// registered, since registration names both.
+// Created: the window and all five controls exist before the event runs,
+// since the hot keys it registers name both.
 LRESULT OnCreate(HWND window) {
     theMainWindow = window;
     CreateControls(window);
-    InstallHotKeys();
+    MainWindowCreated();
     return 0;
 }
 
-// A button click runs its command to the end, inside the click; a click that
-// comes while a command runs (sent by another program) waits for it.
+// A button click runs its command to the end, inside the click.
 LRESULT OnCommand(WPARAM wParam) {
-    if (HIWORD(wParam) != BN_CLICKED)
-        return 0;
-    if (LOWORD(wParam) == OneButtonId)
-        RunCommand(EliminateOne);
-    if (LOWORD(wParam) == AllButtonId)
-        RunCommand(EliminateAll);
+    if (HIWORD(wParam) == BN_CLICKED)
+        MainWindowButtonClicked(LOWORD(wParam));
     return 0;
 }
 
@@ -148,14 +141,13 @@ LRESULT OnNotify(HWND window, const NMHDR& header) {
     return 0;
 }
 
-// About to be destroyed: commands still waiting behind a running one are
-// dropped (the running one, if the close came while it waited on the game,
-// runs to its end once this returns). The window still exists, so the keys can
-// be unregistered under its handle; then the event loop may end.
+// About to be destroyed: the window still exists, so the keys can be
+// unregistered under its handle. The event loop is told to end first, so that
+// it ends even if the event fails; it ends once a command the close came in
+// the middle of has stopped and returned.
 LRESULT OnDestroy() {
-    DropWaitingCommands();
-    RemoveHotKeys();
     PostQuitMessage(0);
+    MainWindowAboutToBeDestroyed();
     return 0;
 }
 

@@ -1,15 +1,18 @@
 // The window system as the user interface's own logic (start_program.cpp,
 // hot_keys.cpp) sees it: the main window's life, its native handles, the
-// global hot-key facility, and a routine run at program end.
+// global hot-key facility, and a routine run at program end. The window system
+// delivers MainWindow's events to the routines of main_window_events.h, which
+// say what each event runs.
 //
 // Implemented by ui/main_window_win32.cpp, ui/hot_key_facility_win32.cpp and
 // ui/program_end_win32.cpp (the Windows program), and by
 // tests/ui/window_system_fake.cpp (the Linux tests); each program links one set.
 //
 // Calling order: RunAtProgramEnd, CreateAndShowMainWindow (whose created event
-// runs InstallHotKeys), then, if it reports the window made, RunEventLoop until
-// the window is gone. The handles are valid from the created event to the end
-// of the about-to-be-destroyed event; nobody owns them but the window system.
+// installs the hot keys), then, if it reports the window made, RunEventLoop
+// until the window is gone. The handles are valid from the created event to
+// the end of the about-to-be-destroyed event; nobody owns them but the window
+// system.
 #pragma once
 
 #include <cstdint>
@@ -20,15 +23,16 @@
 void RunAtProgramEnd(void (*routine)());
 
 // Creates MainWindow with its five controls and shows it; true when it exists.
-// Its created event runs InstallHotKeys once all controls exist, and a created
-// event that throws fails the creation: no window is left. Its
-// about-to-be-destroyed event runs DropWaitingCommands, then RemoveHotKeys;
-// its buttons run EliminateOne and EliminateAll through RunCommand; the
-// notification event of 标签1 runs DispatchHotKey.
+// Its created event (MainWindowCreated) runs once all controls exist, and a
+// created event that throws fails the creation: no window is left. From then
+// on a click on a button runs MainWindowButtonClicked, a notification of 标签1
+// HotKeyLabelNotified, and closing the window MainWindowAboutToBeDestroyed,
+// which drops the commands waiting, stops a running EliminateAll after the
+// pair it is clicking, and removes the hot keys.
 bool CreateAndShowMainWindow();
 
 // Handles events one at a time on this thread; returns once MainWindow has
-// been closed and destroyed.
+// been closed and destroyed. Without a window it would never return.
 void RunEventLoop();
 
 // The native handles of MainWindow and of its label 标签1; 0 when there is no

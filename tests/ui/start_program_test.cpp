@@ -1,6 +1,6 @@
 // The program's life: the Board exists before the window and outlives it, the
-// hot keys live exactly as long as the window, and the buttons' commands run
-// inside the event loop.
+// hot keys live exactly as long as the window, the buttons' commands run
+// inside the event loop, and nothing clicks the game once the window is closed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "desktop_fake.h"
 #include "game_access.h"
 #include "hot_keys.h"
+#include "main_window_layout.h"
 #include "pair_search.h"
 #include "start_program.h"
 #include "window_system_fake.h"
@@ -19,6 +20,30 @@
 namespace {
 
 using Calls = std::vector<std::string>;
+using Clicks = std::vector<std::intptr_t>;
+
+// lParam of a click at pixel (x, y) of the game window.
+constexpr std::intptr_t At(std::intptr_t x, std::intptr_t y) { return x + y * 65536; }
+
+// Row 1 of the fake game: 5 5 _ 6 6 _ 7 7. End removes the three pairs from
+// the left, Home the first. The fake game keeps its tiles.
+const Clicks EndClicks = {At(29, 197), At(60, 197), At(122, 197), At(153, 197), At(215, 197), At(246, 197)};
+const Clicks HomeClicks = {At(29, 197), At(60, 197)};
+
+void StartThreePairGame() {
+    std::vector<std::uint8_t> image(209, 0);
+    image[0] = image[1] = 5;
+    image[3] = image[4] = 6;
+    image[6] = image[7] = 7;
+    StartFakeGame(image);
+}
+
+Clicks Clicked() {
+    Clicks params;
+    for (const FakeMessage& m : FakeMessages())
+        params.push_back(m.lParam);
+    return params;
+}
 
 class StartProgramTest : public ::testing::Test {
 protected:
@@ -54,7 +79,9 @@ TEST_F(StartProgramTest, EndsWithAFailureWithoutWaitingWhenTheWindowCannotBeMade
     FakeUserEvents({[&] { eventRan = true; }});
     EXPECT_NE(StartProgram(), 0);
     EXPECT_EQ(FakeWindowCalls(), (Calls{"RunAtProgramEnd", "CreateAndShowMainWindow"}));
-    EXPECT_FALSE(eventRan);
+    // The fake's event loop, like the real one, handles what comes whether or
+    // not a window exists: an event that ran means the loop was entered.
+    EXPECT_FALSE(eventRan) << "the event loop was entered without a window";
     ASSERT_NE(Board, nullptr) << "released at program end, as always";
     FakeProgramEnd();
     EXPECT_EQ(Board, nullptr);
@@ -77,8 +104,8 @@ TEST_F(StartProgramTest, BoardIsEmptyBeforeTheFirstEventAndReleasedOnlyAtProgram
 }
 
 TEST_F(StartProgramTest, ButtonsAndHotKeysWithoutTheGameDoNothingVisible) {
-    FakeUserEvents({EliminateOne, EliminateAll, [] { DispatchHotKey(HomeHotKeyId, 0); },
-                    [] { DispatchHotKey(EndHotKeyId, 0); }});
+    FakeUserEvents({[] { FakeClickControl(OneButtonId); }, [] { FakeClickControl(AllButtonId); },
+                    [] { FakeNotifyHotKeyLabel(HomeHotKeyId); }, [] { FakeNotifyHotKeyLabel(EndHotKeyId); }});
     StartProgram();
     FakeProgramEnd();
     EXPECT_TRUE(FakeMessages().empty());
@@ -92,14 +119,37 @@ TEST_F(StartProgramTest, TheTwoHotKeysRunTheirCommandsWhileTheWindowIsOpen) {
     FakeAddProcess(77, 0x0012A480, image);
     std::size_t afterHome = 0;
     FakeUserEvents({[&] {
-                        DispatchHotKey(HomeHotKeyId, 0);
+                        FakeNotifyHotKeyLabel(HomeHotKeyId);
                         afterHome = FakeMessages().size();
                     },
-                    [] { DispatchHotKey(EndHotKeyId, 0); }});
+                    [] { FakeNotifyHotKeyLabel(EndHotKeyId); }});
     StartProgram();
     FakeProgramEnd();
     EXPECT_EQ(afterHome, 2u);
     EXPECT_EQ(FakeMessages().size(), 6u);  // Home's pair, then End's two pairs
+}
+
+// One click on 按钮1 runs Home once, one on 按钮2 End once; the other controls
+// run nothing.
+TEST_F(StartProgramTest, EachButtonRunsItsCommandOnce) {
+    const struct {
+        const char* what;
+        std::int32_t control;
+        Clicks clicks;
+    } cases[] = {
+        {"按钮1", OneButtonId, HomeClicks},
+        {"按钮2", AllButtonId, EndClicks},
+        {"标签3", NoteLabelId, {}},
+        {"超级链接框1", HyperlinkId, {}},
+        {"标签1", HotKeyLabelId, {}},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        StartThreePairGame();
+        FakeUserEvents({[&c] { FakeClickControl(c.control); }});
+        EXPECT_EQ(StartProgram(), 0) << c.what;
+        EXPECT_EQ(Clicked(), c.clicks) << c.what;
+    }
 }
 
 // The window is closed while a command waits on the game (another program
@@ -127,16 +177,50 @@ TEST_F(StartProgramTest, ClosingDuringACommandDropsTheCommandsWaitingBehindIt) {
         StartFakeGame(image);
         FakeWhileHandlingMessage(c.duringClick, [&c] {
             for (const bool home : c.asked)
-                DispatchHotKey(home ? HomeHotKeyId : EndHotKeyId, 0);
+                FakeNotifyHotKeyLabel(home ? HomeHotKeyId : EndHotKeyId);
             FakeCloseMainWindow();
         });
-        FakeUserEvents({[&c] { DispatchHotKey(c.homeFirst ? HomeHotKeyId : EndHotKeyId, 0); }});
+        FakeUserEvents({[&c] { FakeNotifyHotKeyLabel(c.homeFirst ? HomeHotKeyId : EndHotKeyId); }});
         EXPECT_EQ(StartProgram(), 0) << c.what;
         FakeProgramEnd();
         EXPECT_EQ(FakeMessages().size(), c.clicks) << c.what;
         const Calls& calls = FakeWindowCalls();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "Unregister(8192, 100)"), 1) << c.what;
         EXPECT_EQ(calls.back(), "ProgramEnd") << c.what;
+    }
+}
+
+// The window is closed while End waits on the game, during the first or the
+// second click of a pair: End gives that pair its second click and stops. The
+// game gets exactly the pairs begun, never half of one, whichever route asked
+// for End.
+TEST_F(StartProgramTest, ClosingDuringEndStopsItAfterThePairItIsClicking) {
+    const struct {
+        const char* what;
+        bool byButton;            // 全消, or else the End key
+        std::size_t duringClick;  // the click during which the window is closed
+        std::size_t clicks;       // how many of End's clicks the game gets
+    } cases[] = {
+        {"first click of the first pair, 全消", true, 1, 2},
+        {"second click of the first pair, End key", false, 2, 2},
+        {"first click of the second pair, End key", false, 3, 4},
+        {"second click of the second pair, 全消", true, 4, 4},
+        {"first click of the last pair, 全消", true, 5, 6},
+        {"second click of the last pair, End key", false, 6, 6},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        StartThreePairGame();
+        FakeWhileHandlingMessage(c.duringClick, [] { FakeCloseMainWindow(); });
+        FakeUserEvents({[&c] {
+            if (c.byButton)
+                FakeClickControl(AllButtonId);
+            else
+                FakeNotifyHotKeyLabel(EndHotKeyId);
+        }});
+        EXPECT_EQ(StartProgram(), 0) << c.what;
+        const Clicks begun(EndClicks.begin(), EndClicks.begin() + static_cast<std::ptrdiff_t>(c.clicks));
+        EXPECT_EQ(Clicked(), begun) << c.what;
     }
 }
 

@@ -3,8 +3,7 @@
 // of the user interface. Linked by tests/ui/CMakeLists.txt.
 #include "window_system_fake.h"
 
-#include "commands.h"
-#include "hot_keys.h"
+#include "main_window_events.h"
 #include "window_system.h"
 
 namespace {
@@ -16,11 +15,15 @@ std::vector<std::function<void()>> userEvents;
 std::vector<void (*)()> endRoutines;
 bool windowExists = false;
 bool windowCannotBeMade = false;
+// What PostQuitMessage is to the Win32 event loop: only destroying the window
+// asks for it, and only it ends the loop.
+bool quitAsked = false;
 
-// The about-to-be-destroyed event, as ui/main_window_win32.cpp runs it.
+// The window is destroyed: the loop is told to end, and the
+// about-to-be-destroyed event runs while the window still exists.
 void DestroyMainWindow() {
-    DropWaitingCommands();
-    RemoveHotKeys();
+    quitAsked = true;
+    MainWindowAboutToBeDestroyed();
     windowExists = false;
 }
 
@@ -40,21 +43,24 @@ bool CreateAndShowMainWindow() {
     if (windowCannotBeMade)
         return false;
     windowExists = true;
-    InstallHotKeys();  // the created event, once every control exists
+    MainWindowCreated();  // once every control exists
     return true;
 }
 
+// Like the Win32 loop, it handles whatever comes until it is told to end, with
+// or without a window. Entered with none, nothing would ever tell it: the real
+// loop would wait forever, and this one says so.
 void RunEventLoop() {
     calls.push_back("RunEventLoop");
     for (const auto& event : userEvents) {
-        if (!windowExists)
+        if (quitAsked)
             break;
         event();
     }
     // The user closes the window, unless an event did.
     if (windowExists)
         DestroyMainWindow();
-    calls.push_back("EventLoopReturns");
+    calls.push_back(quitAsked ? "EventLoopReturns" : "EventLoopWaitsForever");
 }
 
 WindowHandle MainWindowHandle() {
@@ -94,6 +100,7 @@ void FakeWindowSystemReset() {
     endRoutines.clear();
     windowExists = false;
     windowCannotBeMade = false;
+    quitAsked = false;
 }
 
 void FakeHotKeyIds(std::vector<std::int32_t> ids) { scriptedIds = std::move(ids); }
@@ -101,6 +108,16 @@ void FakeHotKeyIds(std::vector<std::int32_t> ids) { scriptedIds = std::move(ids)
 void FakeUserEvents(std::vector<std::function<void()>> events) { userEvents = std::move(events); }
 
 void FakeMainWindowCannotBeMade() { windowCannotBeMade = true; }
+
+void FakeClickControl(std::int32_t controlId) {
+    if (windowExists)
+        MainWindowButtonClicked(controlId);
+}
+
+void FakeNotifyHotKeyLabel(std::int32_t hotKeyId) {
+    if (windowExists)
+        HotKeyLabelNotified(hotKeyId, 0);
+}
 
 void FakeCloseMainWindow() {
     calls.push_back("CloseMainWindow");

@@ -1,7 +1,9 @@
 // Controls of the fake window system (tests/ui/window_system_fake.cpp), which
 // stands in for ui/*_win32.cpp in the Linux tests of the user interface: a
 // main window that exists between its creation and its closing (at the latest
-// when the user events are over), or cannot be made; hot-key registrations that return ids chosen by the test, and a log of every
+// when the user events are over), or cannot be made, and whose events run the
+// routines of ui/main_window_events.h as the Win32 window procedure does;
+// hot-key registrations that return ids chosen by the test, and a log of every
 // call the user interface made.
 #pragma once
 
@@ -22,11 +24,17 @@ const std::vector<std::string>& FakeWindowCalls();
 void FakeWindowSystemReset();
 // Ids that the next registrations return, in order; afterwards 100, 101, ...
 void FakeHotKeyIds(std::vector<std::int32_t> ids);
-// Run by RunEventLoop, one after the other, while the main window exists;
-// then the user closes the window.
+// Run by RunEventLoop, one after the other, until the loop is told to end
+// (the main window destroyed); then the user closes the window if it is still
+// there. A loop that nothing tells to end logs "EventLoopWaitsForever".
 void FakeUserEvents(std::vector<std::function<void()>> events);
 // The next CreateAndShowMainWindow fails: no window, no created event.
 void FakeMainWindowCannotBeMade();
+// The user clicks the control `controlId` of the main window (see
+// main_window_layout.h): its button-clicked event runs, if the window exists.
+void FakeClickControl(std::int32_t controlId);
+// The hot-key facility notifies 标签1 of a press of the key with this id.
+void FakeNotifyHotKeyLabel(std::int32_t hotKeyId);
 // The user closes the main window now (from inside an event, say while a
 // command waits on the game): its about-to-be-destroyed event runs, and the
 // window is gone.
