@@ -187,9 +187,9 @@ case_interrupted() {
 
   # A case killed as ctest's timeout kills it: no EXIT trap runs, its
   # QuilloLLK and its game stay; the next command in the session ends them.
-  scripts/wine-session run "$tree" bash tests/win32/faults.sh game_hangs >"$dir/case.out" 2>&1 &
+  scripts/wine-session run "$tree" bash tests/harness/checks.sh hold >"$dir/case.out" 2>&1 &
   case_pid=$!
-  wait_until 120 eval '[ -n "$(marked "$mark" | grep -E "QuilloLLK.exe" )" ] && [ -n "$(marked "$mark" | grep -E "practice-game.exe --log")" ]' ||
+  wait_until 120 grep -q '^held' "$dir/case.out" ||
     fail "the case never had its programs up: $(tail -n 5 "$dir/case.out" | tr '\n' ' ')"
   kill -KILL "$case_pid"
   wait "$case_pid" 2>/dev/null
@@ -201,9 +201,10 @@ case_interrupted() {
 
   # Another case, then the owner killed, as a Ctrl-C or a kill ends ctest:
   # the guardian tears the session down by itself.
-  scripts/wine-session run "$tree" bash tests/win32/end_to_end.sh end_clears >"$dir/case2.out" 2>&1 &
+  scripts/wine-session run "$tree" bash tests/harness/checks.sh hold >"$dir/case2.out" 2>&1 &
   case_pid=$!
-  wait_until 120 eval '[ -n "$(marked "$mark" | grep QuilloLLK.exe)" ]' || fail "the second case never started QuilloLLK"
+  wait_until 120 grep -q '^held' "$dir/case2.out" ||
+    fail "the second case never had its programs up: $(tail -n 5 "$dir/case2.out" | tr '\n' ' ')"
   kill -KILL "$owner"
   kill -INT "$case_pid"
   wait "$owner" "$case_pid" 2>/dev/null
@@ -217,6 +218,16 @@ case_interrupted() {
     fail "the machine differs after the run: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
   fi
   unset LLK_WINE_SESSION
+}
+
+# hold: inside a session, the practice game and QuilloLLK, then a wait that
+# only a kill ends: a case as ctest's timeout finds it.
+case_hold() {
+  work=$(mktemp -d "$TMPDIR/hold.XXXXXX")
+  start_game "$work/game.log" --seed 3 || return 1
+  start_program || return 1
+  echo "held: game $GAME_PID, QuilloLLK $PROGRAM_PID"
+  sleep 3600
 }
 
 name=${1:?which case}
