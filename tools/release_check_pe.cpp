@@ -124,6 +124,22 @@ DebugLink ReadDebugLink(Bytes exe, const PeSection& section) {
     return link;
 }
 
+// "PE32 i386 GUI, subsystem 4.0, time stamp N (date), ...": what the exe is,
+// in the words of objdump -p and file.
+std::string Summary(const PeImage& image, int debugSections, const std::optional<DebugLink>& link) {
+    std::string kind = image.magic == MagicPe32Plus ? "PE32+" : "PE32";
+    kind += image.machine == MachineI386    ? " i386"
+            : image.machine == MachineAmd64 ? " amd64"
+                                            : " machine " + Hex(image.machine);
+    kind += image.subsystem == SubsystemWindowsGui ? " GUI"
+            : image.subsystem == 3                 ? " console"
+                                                   : " subsystem " + std::to_string(image.subsystem);
+    return kind + ", subsystem " + Version(image.subsystemMajor, image.subsystemMinor) + ", time stamp " +
+           TimeStamp(image.timeStamp) + ", " + std::to_string(image.sections.size()) + " sections, " +
+           (debugSections == 0 ? std::string("no") : std::to_string(debugSections)) + " .debug_ sections, " +
+           (link ? "debug link " + link->name + " (CRC-32 " + Hex(link->crc) + ")" : std::string("no debug link"));
+}
+
 }  // namespace
 
 PeImage ReadPe(Bytes exe) {
@@ -262,6 +278,8 @@ Report CheckPe(Bytes exe, const PeRules& rules) {
             if (section.name == ".gnu_debuglink")
                 links.push_back(&section);
         }
+        // A debug link that is there is read, asked for or not: a broken one
+        // is a broken exe.
         std::optional<DebugLink> link;
         if (links.size() == 1)
             link = ReadDebugLink(exe, *links[0]);
@@ -277,19 +295,7 @@ Report CheckPe(Bytes exe, const PeRules& rules) {
         }
         if (!report.Passed())
             return report;
-        report.summary = (image.magic == MagicPe32Plus ? "PE32+ " : "PE32 ") +
-                         (image.machine == MachineI386    ? std::string("i386")
-                          : image.machine == MachineAmd64 ? std::string("amd64")
-                                                          : "machine " + Hex(image.machine)) +
-                         (image.subsystem == SubsystemWindowsGui ? " GUI"
-                          : image.subsystem == 3                 ? " console"
-                                                  : " subsystem " + std::to_string(image.subsystem)) +
-                         ", subsystem " + Version(image.subsystemMajor, image.subsystemMinor) + ", time stamp " +
-                         TimeStamp(image.timeStamp) + ", " + std::to_string(image.sections.size()) + " sections, " +
-                         (debugSections == 0 ? std::string("no") : std::to_string(debugSections)) +
-                         " .debug_ sections, " +
-                         (link ? "debug link " + link->name + " (CRC-32 " + Hex(link->crc) + ")"
-                               : std::string("no debug link"));
+        report.summary = Summary(image, debugSections, link);
     } catch (const Malformed& fault) {
         fail(fault.what());
     }

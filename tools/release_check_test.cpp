@@ -443,12 +443,14 @@ constexpr std::string_view DeniedText = "# Functions that Windows 7 SP1 lacks.\n
                                         "kernel32.dll!GetSystemTimePreciseAsFileTime    # 8\r\n"
                                         "kernel32.dll!SetThreadDescription              # 10 1607\n"
                                         "  user32.dll!GetDpiForWindow\t# 10 1607\n"
+                                        "user32.dll!EnableMouseInPointer 8\n"
                                         "#kernel32.dll!ExitProcess\n";
 
 TEST(Imports, ListsAreReadAsTheRepositoryWritesThem) {
     EXPECT_EQ(ParseDeniedList(DeniedText),
               (std::vector<std::string>{"kernel32.dll!GetSystemTimePreciseAsFileTime",
-                                        "kernel32.dll!SetThreadDescription", "user32.dll!GetDpiForWindow"}));
+                                        "kernel32.dll!SetThreadDescription", "user32.dll!GetDpiForWindow",
+                                        "user32.dll!EnableMouseInPointer"}));
     EXPECT_EQ(ParseImportList("a.dll!One\r\n\nb.dll!Two  \n# a comment\nc.dll!#3"),
               (std::vector<std::string>{"a.dll!One", "b.dll!Two", "c.dll!#3"}));
 }
