@@ -153,13 +153,13 @@ seed_prefix() {
 
 # ---- interrupted runs
 
-# What of a run could be left: /tmp's entries (Wine's own server folders
-# aside), mounts, binfmt_misc entries, our programs, Xvfb.
+# What of a run could be left, one thing a line: /tmp's entries (Wine's own
+# server folders aside), X sockets, mounts, binfmt_misc entries.
 machine_state() {
-  echo "/tmp: $(ls -A /tmp | grep -v '^\.wine-' | grep -E '^(llk|quillo|case\.|tmp\.|\.X[0-9]+-lock|magick)' | sort | tr '\n' ' ')"
-  echo "X sockets: $(ls -A /tmp/.X11-unix 2>/dev/null | sort | tr '\n' ' ')"
-  echo "mounts: $(wc -l </proc/self/mountinfo)"
-  echo "binfmt: $(ls /proc/sys/fs/binfmt_misc 2>/dev/null | sort | tr '\n' ' ')"
+  ls -A /tmp | grep -v '^\.wine-' | sed 's|^|/tmp/|'
+  ls -A /tmp/.X11-unix 2>/dev/null | sed 's|^|X socket |'
+  sed 's/^[0-9]* [0-9]* //' /proc/self/mountinfo | sed 's/^/mount /'
+  ls /proc/sys/fs/binfmt_misc 2>/dev/null | sed 's/^/binfmt /'
 }
 
 # Processes carrying a session's mark: our programs, Wine's, Xvfb, and the
@@ -210,12 +210,13 @@ case_interrupted() {
   wait "$owner" "$case_pid" 2>/dev/null
   wait_until 90 eval '[ -z "$(marked "$mark")" ]' || fail "still running 90 s after the owner ended: $(marked "$mark")"
   wait_until 30 eval '[ ! -e "$tree/$LLK_WINE_SESSION/tmp" ]' || fail "the session's temporary files stayed: $(ls "$tree/$LLK_WINE_SESSION/tmp")"
-  local after
-  after=$(machine_state)
-  if [ "$before" = "$after" ]; then
-    pass "nothing of the run is left: no process of the session, and /tmp, mounts and binfmt_misc as before"
+  # What is there now and was not before (others may remove things meanwhile).
+  local added
+  added=$(comm -13 <(sort <<<"$before") <(machine_state | sort))
+  if [ -z "$added" ]; then
+    pass "nothing of the run is left: no process of the session, and nothing new in /tmp, X sockets, mounts or binfmt_misc"
   else
-    fail "the machine differs after the run: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
+    fail "the run left: $(tr '\n' ' ' <<<"$added")"
   fi
   unset LLK_WINE_SESSION
 }
