@@ -207,8 +207,15 @@ case_interrupted() {
     fail "the second case never had its programs up: $(tail -n 5 "$dir/case2.out" | tr '\n' ' ')"
   kill -KILL "$owner"
   kill -INT "$case_pid"
-  wait "$owner" "$case_pid" 2>/dev/null
-  wait_until 90 eval '[ -z "$(marked "$mark")" ]' || fail "still running 90 s after the owner ended: $(marked "$mark")"
+  wait "$owner" 2>/dev/null
+  # The interrupted case ends only when the teardown ends what it runs: its
+  # wait is bounded, so that a teardown that never comes fails the check.
+  if ! wait_until 90 eval '[ -z "$(marked "$mark")" ]'; then
+    fail "still running 90 s after the owner ended: $(marked "$mark")"
+    scripts/wine-session stop "$tree" >>"$dir/session.out" 2>&1
+  fi
+  wait_until 30 gone "$case_pid" || { fail "the interrupted case still runs"; kill -KILL "$case_pid"; }
+  wait "$case_pid" 2>/dev/null
   wait_until 30 eval '[ ! -e "$tree/$LLK_WINE_SESSION/tmp" ]' || fail "the session's temporary files stayed: $(ls "$tree/$LLK_WINE_SESSION/tmp")"
   # What is there now and was not before (others may remove things meanwhile).
   local added
