@@ -144,13 +144,12 @@ case_command_during_command() {
     wait_until 30 grep -q ' stall ' "$log" || { fail "$second: Home never clicked"; return 1; }
     case $second in
       全消) click_button_all ;;
-      WM_COMMAND) send_click 1004 command "$log" ;;
-      BM_CLICK) send_click 1004 bm_click "$log" ;;
+      WM_COMMAND) program_sent "command to button 1004" "$log" 1004 command || return 1 ;;
+      BM_CLICK) program_sent "bm_click to button 1004" "$log" 1004 bm_click || return 1 ;;
       *) press "$second" ;;
     esac
     has_event "$log" release && { fail "$second: the game's hold ended before the test let it go"; return 1; }
     touch "$release"
-    [ -z "${SENDER_PID:-}" ] || sent_click_handled || return 1
     if [ "$pairs" = all ]; then
       expect_whole_run "$log" "$second during a hung Home" || return 1
     else
@@ -159,34 +158,6 @@ case_command_during_command() {
     fi
     stop_game
   done
-}
-
-# send_click ID command|bm_click LOG: another process clicks QuilloLLK's
-# button ID by a sent message, while the game of LOG is hung. Returns once
-# QuilloLLK has handled the message, which it does at once when it holds the
-# command back; or once a click of a command run inside the hung one (there
-# must be none) is seen waiting on the game.
-send_click() {
-  SENDER_WHAT="$2 to button $1"
-  "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' "$1" "$2" >"$work/send-click.out" 2>&1 &
-  SENDER_PID=$!
-  started_pids+=("$SENDER_PID")
-  wait_until 60 handled_or_nested "$SENDER_PID" "$3"
-  if has_event "$3" sent; then
-    fail "$SENDER_WHAT: a command ran inside the hung one: its click reached the game"
-  fi
-}
-handled_or_nested() { gone "$1" || has_event "$2" sent; }
-
-# The sent click's sender ended well (after the game was let go, if need be).
-sent_click_handled() {
-  local status=0
-  wait_until 60 gone "$SENDER_PID"
-  wait "$SENDER_PID" || status=$?
-  SENDER_PID=""
-  ((status == 0)) && return 0
-  fail "$SENDER_WHAT was not handled (send-click exit $status): $(tr -d '\r' <"$work/send-click.out")"
-  return 1
 }
 
 # QuilloLLK's window is closed while a command waits on the game. The game
@@ -203,8 +174,8 @@ case_close_during_command() {
   focus "$PROGRAM_WINDOW" || return 1
   press Home
   wait_until 30 grep -q ' stall ' "$log" || { fail "Home never clicked"; return 1; }
-  program_sent "WM_COMMAND to 全消" 1004 command || return 1
-  program_sent "WM_CLOSE" --close || return 1
+  program_sent "WM_COMMAND to 全消" "$log" 1004 command || return 1
+  program_sent "WM_CLOSE" "$log" --close || return 1
   grep -q ' release' "$log" && { fail "the game's hold ended before the test let it go"; return 1; }
   touch "$release"
   wait_until 30 gone "$PROGRAM_PID" || { fail "QuilloLLK did not end once Home was over"; return 1; }
@@ -215,21 +186,66 @@ case_close_during_command() {
   check_run "$log" "closed during Home, 全消 waiting" 1
 }
 
-# program_sent WHAT ARGS...: another process sends QuilloLLK's window a message
-# (send-click.exe with ARGS after the window's title) and this returns once it
-# has been handled; fails with send-click's output when it was not.
+# QuilloLLK's window is closed in the middle of an End run. The game holds on
+# click N until the test lets it go; meanwhile another process sends the
+# window WM_CLOSE, which is handled during that click's wait. Once the game is
+# let go, End finishes the pair it is clicking, and no more: the game gets the
+# clicks of whole pairs up to and including that one, then QuilloLLK ends
+# with status 0. One row per place in a pair: the first click of the first
+# pair, its second click, and the first click of the second pair.
+case_close_during_end() {
+  local row hold_on clicks log release status n=0
+  for row in "1 2" "2 2" "3 4"; do
+    n=$((n + 1))
+    read -r hold_on clicks <<<"$row"
+    log=$work/closed-end-$n.log
+    release=$work/release-closed-end-$n
+    start_program || return 1
+    start_game "$log" --seed $((50 + n)) --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click "$hold_on" ||
+      return 1
+    focus "$PROGRAM_WINDOW" || return 1
+    press End
+    wait_until 30 grep -q ' stall ' "$log" || { fail "click $hold_on: End never got there"; return 1; }
+    program_sent "WM_CLOSE on click $hold_on" "$log" --close || return 1
+    has_event "$log" release && { fail "click $hold_on: the game's hold ended before the test let it go"; return 1; }
+    touch "$release"
+    wait_until 30 gone "$PROGRAM_PID" || { fail "click $hold_on: QuilloLLK did not end once the pair was over"; return 1; }
+    status=0
+    wait "$PROGRAM_PID" || status=$?
+    ((status == 0)) || { fail "click $hold_on: QuilloLLK ended with exit $status: $(tr -d '\r' <"$work/program.out")"; return 1; }
+    # Every click waits until the game has taken it, so with QuilloLLK gone
+    # the log holds all it will ever get.
+    [ "$(count_events "$log" click)" -eq "$clicks" ] ||
+      { fail "closed on click $hold_on of End: the game got $(count_events "$log" click) clicks, not $clicks"; return 1; }
+    check_run "$log" "End closed on click $hold_on" $((clicks / 2)) || return 1
+    stop_game
+  done
+}
+
+# program_sent WHAT LOG ARGS...: another process sends QuilloLLK's window a
+# message (send-click.exe with ARGS after the window's title) while the game
+# of LOG holds on a click, and this returns once QuilloLLK has handled it: at
+# once, since a command asked for meanwhile is held back and a close only
+# stops the running one. Fails when a click reaches the held game meanwhile
+# (the game logs "sent": a command run inside the held one), and with
+# send-click's output when the message was not handled.
 program_sent() {
-  local what=$1 out pid status=0
-  shift
+  local what=$1 log=$2 out pid status=0
+  shift 2
   out=$(mktemp "$work/send-click.XXXXXX")
   "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' "$@" >"$out" 2>&1 &
   pid=$!
   started_pids+=("$pid")
   # send-click itself gives up after 60 s without an answer.
-  wait_until 90 gone "$pid" || { fail "$what: send-click still waits after 90 s"; return 1; }
+  wait_until 90 handled_or_nested "$pid" "$log" || { fail "$what: send-click still waits after 90 s"; return 1; }
+  if has_event "$log" sent; then
+    fail "$what: a command ran inside the hung one: its click reached the game"
+    return 1
+  fi
   wait "$pid" || status=$?
   ((status == 0)) || { fail "$what was not handled (send-click exit $status): $(tr -d '\r' <"$out")"; return 1; }
 }
+handled_or_nested() { gone "$1" || has_event "$2" sent; }
 
 # Many rounds of Home then End on a board the game deals again each time its
 # last tile goes (so no further process is started per round), the keys going
