@@ -222,6 +222,28 @@ case_close_during_end() {
   done
 }
 
+# QuilloLLK started with its main window refused, as by a system out of
+# window handles: refuse-window.exe starts it with a WH_CBT hook of its own
+# loaded into it that refuses to make the window. With no window the program
+# could never be closed, so it must end at once, by itself, with status 1.
+# refuse-window counts the windows its hook refused: exactly the one.
+case_window_refused() {
+  local out=$work/refuse-window.out pid status=0 said
+  "$WINE" "$LLK_BIN/refuse-window.exe" QuilloLLKMainWindow "$("$WINE" winepath -w "$LLK_BIN/QuilloLLK.exe")" \
+    >"$out" 2>&1 &
+  pid=$!
+  started_pids+=("$pid")
+  # refuse-window itself ends the program after 60 s.
+  wait_until 90 gone "$pid" || { fail "refuse-window still waits after 90 s"; return 1; }
+  wait "$pid" || status=$?
+  said=$(tr -d '\r' <"$out")
+  ((status == 0)) ||
+    { fail "QuilloLLK did not end by itself with its window refused (refuse-window exit $status): $said"; return 1; }
+  [ "$(grep -c '^refused 1; exit 1$' <<<"$said")" -eq 1 ] ||
+    { fail "with its window refused, QuilloLLK was expected to end with exit 1 (refused 1; exit 1), but: $said"; return 1; }
+  pass "window refused: $said"
+}
+
 # program_sent WHAT LOG ARGS...: another process sends QuilloLLK's window a
 # message (send-click.exe with ARGS after the window's title) while the game
 # of LOG holds on a click, and this returns once QuilloLLK has handled it: at
