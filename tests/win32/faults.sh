@@ -17,6 +17,8 @@ needs xdotool
 # "handles=N private=BYTES" of the running QuilloLLK.
 program_stats() { "$WINE" "$LLK_BIN/process-stats.exe" --title 'Quillo连连看辅助1.0' 2>&1 | tr -d '\r'; }
 stat_of() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
+# has_events LOG EVENT N: LOG has N EVENT lines or more.
+has_events() { [ "$(count_events "$1" "$2")" -ge "$3" ]; }
 
 # ---- the cases
 
@@ -63,22 +65,28 @@ case_game_gone_mid_run() {
 
 # The game's window stops answering for a while: on the first click of End,
 # between the two clicks of a pair, late in the run, and before End is pressed
-# at all (a hold the game is sent, which lasts until the test ends it, once
-# the program's first click is seen waiting on it). The program waits for
-# each click to be taken and goes on; the whole board goes in solve-board's
-# order. The keys go to QuilloLLK's window, since a hung game passes no keys
-# on; it gets the focus before the game hangs, so that no notice of the focus
-# moving is what reaches the hung game.
+# at all (a hold the game is sent, which lasts until the test ends it). The
+# program waits for each click to be taken and goes on; the whole board goes
+# in solve-board's order. The keys go to QuilloLLK's window, since a hung game
+# passes no keys on; it gets the focus before the game hangs, so that no
+# notice of the focus moving is what reaches the hung game.
+#
+# Waiting means sending each click and no other until the game has taken it.
+# A program that gave up on a click (SendMessageTimeout) would send the next
+# one while the game still hangs: the game logs "sent" when a message waits on
+# it while it hangs inside a click. A hold the game is sent lets the first such
+# message, the program's first click, in at once and holds inside it, so that
+# its one "sent" is that click and a second one shows too.
 case_game_hangs() {
   start_program || return 1
-  local stall options log release n=0
+  local stall options log release n=0 sent_expected
   for stall in "--stall-on-click 1:1500" "--stall-on-click 2:1500" "--stall-on-click 151:3000" "--send hold"; do
     n=$((n + 1))
     log=$work/hang-$n.log
     release=$work/release-$n
     case $stall in
-      --send*) options="--seed 5 --hold-file $("$WINE" winepath -w "$release")" ;;
-      *) options="--seed 5 $stall" ;;
+      --send*) options="--seed 5 --hold-file $("$WINE" winepath -w "$release")" sent_expected=1 ;;
+      *) options="--seed 5 $stall" sent_expected=0 ;;
     esac
     # shellcheck disable=SC2086
     start_game "$log" $options || return 1
@@ -94,25 +102,25 @@ case_game_hangs() {
     fi
     press End
     if [[ $stall == --send* ]]; then
+      # The click is let in and holds ("stall hold" again); a second click
+      # sent within the next second would show.
       wait_until 30 has_event "$log" sent || { fail "'$stall': no click reached the hung game"; return 1; }
+      wait_until 30 has_events "$log" stall 2 ||
+        { fail "'$stall': the click that reached the hung game did not hold"; return 1; }
+      quiet_for 1 "$log"
       touch "$release"
+      wait_until 30 has_event "$log" release || { fail "'$stall': the hold did not end"; return 1; }
+    else
+      wait_until 30 has_event "$log" resume || { fail "'$stall': the stall did not end"; return 1; }
     fi
+    [ "$(count_events "$log" sent)" -eq "$sent_expected" ] ||
+      { fail "'$stall': a second click was sent while the game had not taken the first (the program gave up waiting): $(grep -E ' (stall|sent|resume|release)' "$log" | tr '\n' ';')"; return 1; }
     expect_removed "$log" "$(pairs_expected "$log")" "End with '$stall'" || return 1
-    # The stall really held the run: every click was sent, so the program
-    # waited for the game to take each one before the next; and the first
-    # click after the stall came only once it was over (MS later, or after
-    # the release).
-    local posted stalled over next
+    # Every click was sent, not posted: the program waited for the game to
+    # take each one.
+    local posted
     posted=$(awk '$2 == "click" && $5 != "via=sent"' "$log" | wc -l)
     [ "$posted" -eq 0 ] || { fail "'$stall': $posted clicks were not sent but posted"; return 1; }
-    stalled=$(first_time "$log" stall)
-    case $stall in
-      --send*) over=$(first_time "$log" release) ;;
-      *) over=$((stalled + ${stall##*:} * 1000)) ;;
-    esac
-    next=$(awk -v t="$stalled" '$2 == "click" && $1 > t { print $1; exit }' "$log")
-    [ -n "$stalled" ] && [ -n "$over" ] && [ -n "$next" ] && [ "$next" -ge "$over" ] ||
-      { fail "'$stall': no click waited out the stall"; return 1; }
     check_run "$log" "End with '$stall'" || return 1
     stop_game
   done
