@@ -23,40 +23,44 @@ has_events() { [ "$(count_events "$1" "$2")" -ge "$3" ]; }
 # ---- the cases
 
 # The game goes away in the middle of an End run, while the program waits on
-# a click: the game holds on click 20 until the test lets it go. The program
-# must survive the rest of its run, send nothing to a game started
-# afterwards, and clear that one on the next End. The game is killed outright
-# while it holds, or closes its window as the hold ends, before it takes
-# another message: either way it took exactly 20 of the run's clicks.
+# a click: the game holds on click 20 until the test lets it go, and meanwhile
+# the next game, with the same title, is started. Then the first game is
+# killed outright while it holds, or closes its window as the hold ends,
+# before it takes another message: either way it took exactly 20 of the run's
+# clicks. The rest of the run goes to a window that is no more, while the
+# next game is up to be found by the same title: none of it may reach that
+# game. QuilloLLK must survive, and clear the next game on the next End.
 case_game_gone_mid_run() {
   start_program || return 1
-  local how release n=0 whole
+  local how release n=0 whole first_pid first_window
   for how in kill close; do
     n=$((n + 1))
     release=$work/release-$how
     start_game "$work/$how.log" --seed 7 --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click 20 || return 1
-    focus "$GAME_WINDOW"
+    first_pid=$GAME_PID first_window=$GAME_WINDOW
+    # The keys go to QuilloLLK's window, so that the next game's coming
+    # deactivates no window of the hung game.
+    focus "$PROGRAM_WINDOW" || return 1
     press End
     wait_until 30 grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
+    start_game "$work/after-$how.log" --seed $((10 + n)) --position 340,60 || return 1
+    [ "$(xdotool search --onlyvisible --name '连连看角色版' | grep -cvxF "$first_window")" -eq 1 ] ||
+      { fail "$how: the next game's window is not up beside the first"; return 1; }
     case $how in
-      kill) kill -KILL "$GAME_PID"; wait "$GAME_PID" 2>/dev/null ;;
+      kill) kill -KILL "$first_pid"; wait "$first_pid" 2>/dev/null ;;
       close) echo close >"$release.new" && mv "$release.new" "$release" ;;
     esac
-    wait_until 30 gone "$GAME_PID" || { fail "$how: the practice game did not end"; return 1; }
+    wait_until 30 gone "$first_pid" || { fail "$how: the first practice game did not end"; return 1; }
     whole=$((2 * $(pairs_expected "$work/$how.log")))
     [ "$(count_events "$work/$how.log" click)" -eq 20 ] && ((whole > 20)) ||
       { fail "$how: $(count_events "$work/$how.log" click) clicks of a run of $whole, not the 20 before the game went"; return 1; }
     check_broken_off "$work/$how.log" "$how: before the game went" || return 1
-    program_alive || { fail "$how: QuilloLLK did not survive the game going mid-run"; return 1; }
-
-    # The rest of the run goes to a window that is no more: none of it may
-    # reach the next game, and QuilloLLK must come through it.
-    start_game "$work/after-$how.log" --seed $((10 + n)) || return 1
     quiet_for 1 "$work/after-$how.log"
     [ "$(count_events "$work/after-$how.log" click)" -eq 0 ] ||
-      { fail "$how: the broken-off run clicked the next game"; return 1; }
-    program_alive || { fail "$how: QuilloLLK ended after the game went mid-run"; return 1; }
-    focus "$GAME_WINDOW"
+      { fail "$how: the broken-off run clicked the next game ($(count_events "$work/after-$how.log" click) clicks)"; return 1; }
+    program_alive || { fail "$how: QuilloLLK did not survive the game going mid-run"; return 1; }
+    GAME_WINDOW=$(wait_for_window '连连看角色版') || return 1
+    focus "$GAME_WINDOW" || return 1
     press End
     expect_whole_run "$work/after-$how.log" "$how: End on the next game" || return 1
     stop_game
