@@ -288,13 +288,21 @@ handled_or_nested() { gone "$1" || has_event "$2" sent; }
 # handles and private bytes must not grow.
 case_soak() {
   local presses=${LLK_SOAK_PRESSES:-200}
-  local rounds=$(((presses + 1) / 2)) warm_up=10
-  ((rounds > warm_up)) || { echo "soak: give more than $((2 * warm_up)) presses"; return 2; }
+  ((presses >= 2)) || { echo "soak: give 2 presses or more, not $presses"; return 2; }
+  # The first rounds fill the heap and Wine's caches: the handles and private
+  # bytes are first read after 10 of them, or after half the rounds of a
+  # shorter soak (before the first, for a soak of one round).
+  local rounds=$(((presses + 1) / 2)) warm_up
+  warm_up=$((rounds / 2 < 10 ? rounds / 2 : 10))
   start_game "$work/soak.log" --seed 7 --refill || return 1
   start_program || return 1
   local per_round round before="" after
   per_round=$(pairs_expected "$work/soak.log")
   echo "soak: $rounds rounds of Home and End, $per_round pairs each"
+  if ((warm_up == 0)); then
+    before=$(program_stats)
+    echo "soak: before the first round: $before"
+  fi
   for ((round = 1; round <= rounds; round++)); do
     if ((round % 2)); then focus "$GAME_WINDOW"; else focus "$PROGRAM_WINDOW"; fi ||
       { fail "round $round: the keyboard focus did not come"; break; }
@@ -305,7 +313,6 @@ case_soak() {
       break
     fi
     program_alive || { fail "round $round: QuilloLLK is gone"; break; }
-    # After the warm-up: the first rounds fill the heap and Wine's caches.
     if ((round == warm_up)); then
       before=$(program_stats)
       echo "soak: after $round rounds: $before"
