@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Fault tests: QuilloLLK.exe under Wine against a practice game that dies,
-# hangs, or gets keys while a command runs, and a soak of many commands.
+# hangs, or gets keys while a command runs; QuilloLLK closed during a
+# command, or started with its window refused; and a soak of many commands.
 #
 #   faults.sh CASE
 #
 # CASE is one of the functions named case_* below. Needs DISPLAY (a private
 # one: this presses keys), a booted WINEPREFIX and xdotool; reads LLK_BIN
-# (QuilloLLK.exe, practice-game.exe and process-stats.exe), SOLVE_BOARD (the
-# Linux solve-board, the reference order of play) and, for the soak,
-# LLK_SOAK_PRESSES (how many key presses in all; scripts/soak sets it).
+# (QuilloLLK.exe, practice-game.exe, send-click.exe, refuse-window.exe and
+# process-stats.exe), SOLVE_BOARD (the Linux solve-board, the reference order
+# of play) and, for the soak, LLK_SOAK_PRESSES (how many key presses in all,
+# 2 or more; scripts/soak sets it).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_tests.sh"
