@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Fault tests: QuilloLLK.exe under Wine against a practice game that dies,
-# hangs, or gets keys while a command runs, and a soak of many commands.
+# hangs, or gets keys while a command runs; QuilloLLK closed during a
+# command, or started with its window refused; and a soak of many commands.
 #
 #   faults.sh CASE
 #
 # CASE is one of the functions named case_* below. Needs DISPLAY (a private
 # one: this presses keys), a booted WINEPREFIX and xdotool; reads LLK_BIN
-# (QuilloLLK.exe, practice-game.exe and process-stats.exe), SOLVE_BOARD (the
-# Linux solve-board, the reference order of play) and, for the soak,
-# LLK_SOAK_PRESSES (how many key presses in all; scripts/soak sets it).
+# (QuilloLLK.exe, practice-game.exe, send-click.exe, refuse-window.exe and
+# process-stats.exe), SOLVE_BOARD (the Linux solve-board, the reference order
+# of play) and, for the soak, LLK_SOAK_PRESSES (how many key presses in all,
+# 2 or more; scripts/soak sets it).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_tests.sh"
@@ -17,44 +19,50 @@ needs xdotool
 # "handles=N private=BYTES" of the running QuilloLLK.
 program_stats() { "$WINE" "$LLK_BIN/process-stats.exe" --title 'Quillo连连看辅助1.0' 2>&1 | tr -d '\r'; }
 stat_of() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
+# has_events LOG EVENT N: LOG has N EVENT lines or more.
+has_events() { [ "$(count_events "$1" "$2")" -ge "$3" ]; }
 
 # ---- the cases
 
 # The game goes away in the middle of an End run, while the program waits on
-# a click: the game holds on click 20 until the test lets it go. The program
-# must survive the rest of its run, send nothing to a game started
-# afterwards, and clear that one on the next End. The game is killed outright
-# while it holds, or closes its window as the hold ends, before it takes
-# another message: either way it took exactly 20 of the run's clicks.
+# a click: the game holds on click 20 until the test lets it go, and meanwhile
+# the next game, with the same title, is started. Then the first game is
+# killed outright while it holds, or closes its window as the hold ends,
+# before it takes another message: either way it took exactly 20 of the run's
+# clicks. The rest of the run goes to a window that is no more, while the
+# next game is up to be found by the same title: none of it may reach that
+# game. QuilloLLK must survive, and clear the next game on the next End.
 case_game_gone_mid_run() {
   start_program || return 1
-  local how release n=0 whole
+  local how release n=0 whole first_pid first_window
   for how in kill close; do
     n=$((n + 1))
     release=$work/release-$how
     start_game "$work/$how.log" --seed 7 --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click 20 || return 1
-    focus "$GAME_WINDOW"
+    first_pid=$GAME_PID first_window=$GAME_WINDOW
+    # The keys go to QuilloLLK's window, so that the next game's coming
+    # deactivates no window of the hung game.
+    focus "$PROGRAM_WINDOW" || return 1
     press End
     wait_until 30 grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
+    start_game "$work/after-$how.log" --seed $((10 + n)) --position 340,60 || return 1
+    [ "$(xdotool search --onlyvisible --name '连连看角色版' | grep -cvxF "$first_window")" -eq 1 ] ||
+      { fail "$how: the next game's window is not up beside the first"; return 1; }
     case $how in
-      kill) kill -KILL "$GAME_PID"; wait "$GAME_PID" 2>/dev/null ;;
+      kill) kill -KILL "$first_pid"; wait "$first_pid" 2>/dev/null ;;
       close) echo close >"$release.new" && mv "$release.new" "$release" ;;
     esac
-    wait_until 30 gone "$GAME_PID" || { fail "$how: the practice game did not end"; return 1; }
+    wait_until 30 gone "$first_pid" || { fail "$how: the first practice game did not end"; return 1; }
     whole=$((2 * $(pairs_expected "$work/$how.log")))
     [ "$(count_events "$work/$how.log" click)" -eq 20 ] && ((whole > 20)) ||
       { fail "$how: $(count_events "$work/$how.log" click) clicks of a run of $whole, not the 20 before the game went"; return 1; }
     check_broken_off "$work/$how.log" "$how: before the game went" || return 1
-    program_alive || { fail "$how: QuilloLLK did not survive the game going mid-run"; return 1; }
-
-    # The rest of the run goes to a window that is no more: none of it may
-    # reach the next game, and QuilloLLK must come through it.
-    start_game "$work/after-$how.log" --seed $((10 + n)) || return 1
     quiet_for 1 "$work/after-$how.log"
     [ "$(count_events "$work/after-$how.log" click)" -eq 0 ] ||
-      { fail "$how: the broken-off run clicked the next game"; return 1; }
-    program_alive || { fail "$how: QuilloLLK ended after the game went mid-run"; return 1; }
-    focus "$GAME_WINDOW"
+      { fail "$how: the broken-off run clicked the next game ($(count_events "$work/after-$how.log" click) clicks)"; return 1; }
+    program_alive || { fail "$how: QuilloLLK did not survive the game going mid-run"; return 1; }
+    GAME_WINDOW=$(wait_for_window '连连看角色版') || return 1
+    focus "$GAME_WINDOW" || return 1
     press End
     expect_whole_run "$work/after-$how.log" "$how: End on the next game" || return 1
     stop_game
@@ -63,22 +71,28 @@ case_game_gone_mid_run() {
 
 # The game's window stops answering for a while: on the first click of End,
 # between the two clicks of a pair, late in the run, and before End is pressed
-# at all (a hold the game is sent, which lasts until the test ends it, once
-# the program's first click is seen waiting on it). The program waits for
-# each click to be taken and goes on; the whole board goes in solve-board's
-# order. The keys go to QuilloLLK's window, since a hung game passes no keys
-# on; it gets the focus before the game hangs, so that no notice of the focus
-# moving is what reaches the hung game.
+# at all (a hold the game is sent, which lasts until the test ends it). The
+# program waits for each click to be taken and goes on; the whole board goes
+# in solve-board's order. The keys go to QuilloLLK's window, since a hung game
+# passes no keys on; it gets the focus before the game hangs, so that no
+# notice of the focus moving is what reaches the hung game.
+#
+# Waiting means sending each click and no other until the game has taken it.
+# A program that gave up on a click (SendMessageTimeout) would send the next
+# one while the game still hangs: the game logs "sent" when a message waits on
+# it while it hangs inside a click. A hold the game is sent lets the first such
+# message, the program's first click, in at once and holds inside it, so that
+# its one "sent" is that click and a second one shows too.
 case_game_hangs() {
   start_program || return 1
-  local stall options log release n=0
+  local stall options log release n=0 sent_expected
   for stall in "--stall-on-click 1:1500" "--stall-on-click 2:1500" "--stall-on-click 151:3000" "--send hold"; do
     n=$((n + 1))
     log=$work/hang-$n.log
     release=$work/release-$n
     case $stall in
-      --send*) options="--seed 5 --hold-file $("$WINE" winepath -w "$release")" ;;
-      *) options="--seed 5 $stall" ;;
+      --send*) options="--seed 5 --hold-file $("$WINE" winepath -w "$release")" sent_expected=1 ;;
+      *) options="--seed 5 $stall" sent_expected=0 ;;
     esac
     # shellcheck disable=SC2086
     start_game "$log" $options || return 1
@@ -94,25 +108,25 @@ case_game_hangs() {
     fi
     press End
     if [[ $stall == --send* ]]; then
+      # The click is let in and holds ("stall hold" again); a second click
+      # sent within the next second would show.
       wait_until 30 has_event "$log" sent || { fail "'$stall': no click reached the hung game"; return 1; }
+      wait_until 30 has_events "$log" stall 2 ||
+        { fail "'$stall': the click that reached the hung game did not hold"; return 1; }
+      quiet_for 1 "$log"
       touch "$release"
+      wait_until 30 has_event "$log" release || { fail "'$stall': the hold did not end"; return 1; }
+    else
+      wait_until 30 has_event "$log" resume || { fail "'$stall': the stall did not end"; return 1; }
     fi
+    [ "$(count_events "$log" sent)" -eq "$sent_expected" ] ||
+      { fail "'$stall': a second click was sent while the game had not taken the first (the program gave up waiting): $(grep -E ' (stall|sent|resume|release)' "$log" | tr '\n' ';')"; return 1; }
     expect_removed "$log" "$(pairs_expected "$log")" "End with '$stall'" || return 1
-    # The stall really held the run: every click was sent, so the program
-    # waited for the game to take each one before the next; and the first
-    # click after the stall came only once it was over (MS later, or after
-    # the release).
-    local posted stalled over next
+    # Every click was sent, not posted: the program waited for the game to
+    # take each one.
+    local posted
     posted=$(awk '$2 == "click" && $5 != "via=sent"' "$log" | wc -l)
     [ "$posted" -eq 0 ] || { fail "'$stall': $posted clicks were not sent but posted"; return 1; }
-    stalled=$(first_time "$log" stall)
-    case $stall in
-      --send*) over=$(first_time "$log" release) ;;
-      *) over=$((stalled + ${stall##*:} * 1000)) ;;
-    esac
-    next=$(awk -v t="$stalled" '$2 == "click" && $1 > t { print $1; exit }' "$log")
-    [ -n "$stalled" ] && [ -n "$over" ] && [ -n "$next" ] && [ "$next" -ge "$over" ] ||
-      { fail "'$stall': no click waited out the stall"; return 1; }
     check_run "$log" "End with '$stall'" || return 1
     stop_game
   done
@@ -144,13 +158,12 @@ case_command_during_command() {
     wait_until 30 grep -q ' stall ' "$log" || { fail "$second: Home never clicked"; return 1; }
     case $second in
       全消) click_button_all ;;
-      WM_COMMAND) send_click 1004 command "$log" ;;
-      BM_CLICK) send_click 1004 bm_click "$log" ;;
+      WM_COMMAND) program_sent "command to button 1004" "$log" 1004 command || return 1 ;;
+      BM_CLICK) program_sent "bm_click to button 1004" "$log" 1004 bm_click || return 1 ;;
       *) press "$second" ;;
     esac
     has_event "$log" release && { fail "$second: the game's hold ended before the test let it go"; return 1; }
     touch "$release"
-    [ -z "${SENDER_PID:-}" ] || sent_click_handled || return 1
     if [ "$pairs" = all ]; then
       expect_whole_run "$log" "$second during a hung Home" || return 1
     else
@@ -159,34 +172,6 @@ case_command_during_command() {
     fi
     stop_game
   done
-}
-
-# send_click ID command|bm_click LOG: another process clicks QuilloLLK's
-# button ID by a sent message, while the game of LOG is hung. Returns once
-# QuilloLLK has handled the message, which it does at once when it holds the
-# command back; or once a click of a command run inside the hung one (there
-# must be none) is seen waiting on the game.
-send_click() {
-  SENDER_WHAT="$2 to button $1"
-  "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' "$1" "$2" >"$work/send-click.out" 2>&1 &
-  SENDER_PID=$!
-  started_pids+=("$SENDER_PID")
-  wait_until 60 handled_or_nested "$SENDER_PID" "$3"
-  if has_event "$3" sent; then
-    fail "$SENDER_WHAT: a command ran inside the hung one: its click reached the game"
-  fi
-}
-handled_or_nested() { gone "$1" || has_event "$2" sent; }
-
-# The sent click's sender ended well (after the game was let go, if need be).
-sent_click_handled() {
-  local status=0
-  wait_until 60 gone "$SENDER_PID"
-  wait "$SENDER_PID" || status=$?
-  SENDER_PID=""
-  ((status == 0)) && return 0
-  fail "$SENDER_WHAT was not handled (send-click exit $status): $(tr -d '\r' <"$work/send-click.out")"
-  return 1
 }
 
 # QuilloLLK's window is closed while a command waits on the game. The game
@@ -203,8 +188,8 @@ case_close_during_command() {
   focus "$PROGRAM_WINDOW" || return 1
   press Home
   wait_until 30 grep -q ' stall ' "$log" || { fail "Home never clicked"; return 1; }
-  program_sent "WM_COMMAND to 全消" 1004 command || return 1
-  program_sent "WM_CLOSE" --close || return 1
+  program_sent "WM_COMMAND to 全消" "$log" 1004 command || return 1
+  program_sent "WM_CLOSE" "$log" --close || return 1
   grep -q ' release' "$log" && { fail "the game's hold ended before the test let it go"; return 1; }
   touch "$release"
   wait_until 30 gone "$PROGRAM_PID" || { fail "QuilloLLK did not end once Home was over"; return 1; }
@@ -215,21 +200,88 @@ case_close_during_command() {
   check_run "$log" "closed during Home, 全消 waiting" 1
 }
 
-# program_sent WHAT ARGS...: another process sends QuilloLLK's window a message
-# (send-click.exe with ARGS after the window's title) and this returns once it
-# has been handled; fails with send-click's output when it was not.
+# QuilloLLK's window is closed in the middle of an End run. The game holds on
+# click N until the test lets it go; meanwhile another process sends the
+# window WM_CLOSE, which is handled during that click's wait. Once the game is
+# let go, End finishes the pair it is clicking, and no more: the game gets the
+# clicks of whole pairs up to and including that one, then QuilloLLK ends
+# with status 0. One row per place in a pair: the first click of the first
+# pair, its second click, and the first click of the second pair.
+case_close_during_end() {
+  local row hold_on clicks log release status n=0
+  for row in "1 2" "2 2" "3 4"; do
+    n=$((n + 1))
+    read -r hold_on clicks <<<"$row"
+    log=$work/closed-end-$n.log
+    release=$work/release-closed-end-$n
+    start_program || return 1
+    start_game "$log" --seed $((50 + n)) --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click "$hold_on" ||
+      return 1
+    focus "$PROGRAM_WINDOW" || return 1
+    press End
+    wait_until 30 grep -q ' stall ' "$log" || { fail "click $hold_on: End never got there"; return 1; }
+    program_sent "WM_CLOSE on click $hold_on" "$log" --close || return 1
+    has_event "$log" release && { fail "click $hold_on: the game's hold ended before the test let it go"; return 1; }
+    touch "$release"
+    wait_until 30 gone "$PROGRAM_PID" || { fail "click $hold_on: QuilloLLK did not end once the pair was over"; return 1; }
+    status=0
+    wait "$PROGRAM_PID" || status=$?
+    ((status == 0)) || { fail "click $hold_on: QuilloLLK ended with exit $status: $(tr -d '\r' <"$work/program.out")"; return 1; }
+    # Every click waits until the game has taken it, so with QuilloLLK gone
+    # the log holds all it will ever get.
+    [ "$(count_events "$log" click)" -eq "$clicks" ] ||
+      { fail "closed on click $hold_on of End: the game got $(count_events "$log" click) clicks, not $clicks"; return 1; }
+    check_run "$log" "End closed on click $hold_on" $((clicks / 2)) || return 1
+    stop_game
+  done
+}
+
+# QuilloLLK started with its main window refused, as by a system out of
+# window handles: refuse-window.exe starts it with a WH_CBT hook of its own
+# loaded into it that refuses to make the window. With no window the program
+# could never be closed, so it must end at once, by itself, with status 1.
+# refuse-window counts the windows its hook refused: exactly the one.
+case_window_refused() {
+  local out=$work/refuse-window.out pid status=0 said
+  "$WINE" "$LLK_BIN/refuse-window.exe" QuilloLLKMainWindow "$("$WINE" winepath -w "$LLK_BIN/QuilloLLK.exe")" \
+    >"$out" 2>&1 &
+  pid=$!
+  started_pids+=("$pid")
+  # refuse-window itself ends the program after 60 s.
+  wait_until 90 gone "$pid" || { fail "refuse-window still waits after 90 s"; return 1; }
+  wait "$pid" || status=$?
+  said=$(tr -d '\r' <"$out")
+  ((status == 0)) ||
+    { fail "QuilloLLK did not end by itself with its window refused (refuse-window exit $status): $said"; return 1; }
+  [ "$(grep -c '^refused 1; exit 1$' <<<"$said")" -eq 1 ] ||
+    { fail "with its window refused, QuilloLLK was expected to end with exit 1 (refused 1; exit 1), but: $said"; return 1; }
+  pass "window refused: $said"
+}
+
+# program_sent WHAT LOG ARGS...: another process sends QuilloLLK's window a
+# message (send-click.exe with ARGS after the window's title) while the game
+# of LOG holds on a click, and this returns once QuilloLLK has handled it: at
+# once, since a command asked for meanwhile is held back and a close only
+# stops the running one. Fails when a click reaches the held game meanwhile
+# (the game logs "sent": a command run inside the held one), and with
+# send-click's output when the message was not handled.
 program_sent() {
-  local what=$1 out pid status=0
-  shift
+  local what=$1 log=$2 out pid status=0
+  shift 2
   out=$(mktemp "$work/send-click.XXXXXX")
   "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' "$@" >"$out" 2>&1 &
   pid=$!
   started_pids+=("$pid")
   # send-click itself gives up after 60 s without an answer.
-  wait_until 90 gone "$pid" || { fail "$what: send-click still waits after 90 s"; return 1; }
+  wait_until 90 handled_or_nested "$pid" "$log" || { fail "$what: send-click still waits after 90 s"; return 1; }
+  if has_event "$log" sent; then
+    fail "$what: a command ran inside the hung one: its click reached the game"
+    return 1
+  fi
   wait "$pid" || status=$?
   ((status == 0)) || { fail "$what was not handled (send-click exit $status): $(tr -d '\r' <"$out")"; return 1; }
 }
+handled_or_nested() { gone "$1" || has_event "$2" sent; }
 
 # Many rounds of Home then End on a board the game deals again each time its
 # last tile goes (so no further process is started per round), the keys going
@@ -238,13 +290,21 @@ program_sent() {
 # handles and private bytes must not grow.
 case_soak() {
   local presses=${LLK_SOAK_PRESSES:-200}
-  local rounds=$(((presses + 1) / 2)) warm_up=10
-  ((rounds > warm_up)) || { echo "soak: give more than $((2 * warm_up)) presses"; return 2; }
+  ((presses >= 2)) || { echo "soak: give 2 presses or more, not $presses"; return 2; }
+  # The first rounds fill the heap and Wine's caches: the handles and private
+  # bytes are first read after 10 of them, or after half the rounds of a
+  # shorter soak (before the first, for a soak of one round).
+  local rounds=$(((presses + 1) / 2)) warm_up
+  warm_up=$((rounds / 2 < 10 ? rounds / 2 : 10))
   start_game "$work/soak.log" --seed 7 --refill || return 1
   start_program || return 1
   local per_round round before="" after
   per_round=$(pairs_expected "$work/soak.log")
   echo "soak: $rounds rounds of Home and End, $per_round pairs each"
+  if ((warm_up == 0)); then
+    before=$(program_stats)
+    echo "soak: before the first round: $before"
+  fi
   for ((round = 1; round <= rounds; round++)); do
     if ((round % 2)); then focus "$GAME_WINDOW"; else focus "$PROGRAM_WINDOW"; fi ||
       { fail "round $round: the keyboard focus did not come"; break; }
@@ -255,7 +315,6 @@ case_soak() {
       break
     fi
     program_alive || { fail "round $round: QuilloLLK is gone"; break; }
-    # After the warm-up: the first rounds fill the heap and Wine's caches.
     if ((round == warm_up)); then
       before=$(program_stats)
       echo "soak: after $round rounds: $before"

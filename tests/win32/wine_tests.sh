@@ -41,8 +41,6 @@ pair_pixels() { awk '{ print $1 * 31 - 2, $2 * 34 + 163; print $3 * 31 - 2, $4 *
 # What is left after the last removal: "tiles=N joinable=M".
 left_over() { awk '$2 == "remove" || $2 == "start" || $2 == "reset" { last = $0 } END { print last }' "$1" |
   grep -o 'tiles=[0-9]* joinable=[0-9]*'; }
-# The microseconds of the first EVENT line in LOG.
-first_time() { awk -v e="$2" '$2 == e { print $1; exit }' "$1"; }
 
 # Waits SECONDS and succeeds when LOG did not change meanwhile.
 quiet_for() {

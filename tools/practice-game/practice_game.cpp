@@ -209,27 +209,70 @@ void Paint(HWND window) {
 
 bool ReadWholeFile(const std::wstring& path, std::string& text);
 
-// Hangs the game's one thread, as a game that stops answering would, until the
-// test that asked for the hold creates the --hold-file (which is then deleted,
-// ready for the next hold). Logs "sent" once a message sent by another thread
-// waits meanwhile, so that a test can tell that a click reached the hung game.
-// Two minutes at most, so that a test that fails cannot leave the game hung.
-// A hold file that says "close" asks for the window to close as soon as the
+// True while another thread's SendMessage waits on this one.
+bool SentMessageWaits() { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; }
+
+// Hangs the game's one thread, as a game that stops answering would, until
+// Over() says so, looking every 10 ms. Logs "sent" once a message sent by
+// another thread waits meanwhile. Inside a click that the program sent, such
+// a message can only be a second click sent before the first was taken: a
+// program that waits for each click to be taken sends none.
+template <typename Over>
+void HangUntil(Over over) {
+    bool sentSeen = false;
+    while (!over()) {
+        if (!sentSeen && SentMessageWaits()) {
+            sentSeen = true;
+            Log("sent");
+        }
+        Sleep(10);
+    }
+}
+
+// A stall of MS milliseconds, as a game busy for that long; "resume" ends it.
+void StallFor(DWORD milliseconds) {
+    Log("stall " + std::to_string(milliseconds));
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    HangUntil([end] { return GetTickCount64() >= end; });
+    Log("resume");
+}
+
+// Set by a hold that a posted message began, once a sent message comes: that
+// message, the program's click, goes on holding where the hold left off.
+bool holdNextClick = false;
+
+// Hangs the game's one thread until the test that asked for the hold creates
+// the --hold-file (which is then deleted, ready for the next hold). Two
+// minutes at most, so that a test that fails cannot leave the game hung. A
+// hold file that says "close" asks for the window to close as soon as the
 // message that held returns, before any other message is handled.
-void HoldUntilReleased() {
+//
+// A hold on a click watches for a second sent message (see HangUntil). A hold
+// that a posted message began (--send hold) has no click yet: the first sent
+// message that waits on it ("sent", the program's click) is let in at once,
+// and holds in its turn, so that a second one can be told from it.
+void HoldUntilReleased(bool onPostedMessage) {
     if (holdFile.empty()) {
         Log("hold refused: no --hold-file");
         return;
     }
     Log("stall hold");
-    bool sentSeen = false;
-    for (int waited = 0; waited < 120000 && GetFileAttributesW(holdFile.c_str()) == INVALID_FILE_ATTRIBUTES;
-         waited += 10) {
-        if (!sentSeen && (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0) {
-            sentSeen = true;
+    const ULONGLONG end = GetTickCount64() + 120000;
+    const auto released = [end] {
+        return GetFileAttributesW(holdFile.c_str()) != INVALID_FILE_ATTRIBUTES || GetTickCount64() >= end;
+    };
+    if (onPostedMessage) {
+        while (!released() && !SentMessageWaits())
+            Sleep(10);
+        if (!released()) {
             Log("sent");
+            // The window procedure returns, and the sent message is the very
+            // next one the thread takes, ahead of anything posted.
+            holdNextClick = true;
+            return;
         }
-        Sleep(10);
+    } else {
+        HangUntil(released);
     }
     std::string said;
     closeAfterHold = ReadWholeFile(holdFile, said) && said.rfind("close", 0) == 0;
@@ -249,12 +292,10 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
     // Sent or posted: a program that clicks by SendMessage waits until the
     // game has taken each click; one that posts does not.
     Log("click " + std::to_string(x) + " " + std::to_string(y) + (InSendMessage() ? " via=sent" : " via=posted"));
-    if (clicksReceived == stallClick) {
-        Log("stall " + std::to_string(stallMilliseconds));
-        Sleep(stallMilliseconds);
-    }
-    if (clicksReceived == holdClick)
-        HoldUntilReleased();
+    if (clicksReceived == stallClick)
+        StallFor(stallMilliseconds);
+    if (clicksReceived == holdClick || std::exchange(holdNextClick, false))
+        HoldUntilReleased(false);
     const practice::ClickOutcome outcome = practice::Click(play, x, y);
     std::string line = practice::ClickResultName(outcome.result);
     if (outcome.other)
@@ -288,12 +329,9 @@ LRESULT CALLBACK PracticeGameProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: OnLeftButtonDown(window, lParam); return 0;
     case PracticeResetMessage: OnReset(window); return 1;
-    case PracticeStallMessage:
-        Log("stall " + std::to_string(wParam));
-        Sleep(static_cast<DWORD>(wParam));
-        return 1;
+    case PracticeStallMessage: StallFor(static_cast<DWORD>(wParam)); return 1;
     case PracticeHoldMessage:
-        HoldUntilReleased();
+        HoldUntilReleased(true);
         CloseIfAsked(window);
         return 1;
     case WM_DESTROY:
