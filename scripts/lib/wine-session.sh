@@ -71,12 +71,14 @@ prepare_prefix() {
 # quietly WHAT COMMAND...: runs COMMAND with its output held back in a file
 # (not a pipe: Wine's helper processes, started by the first command of a
 # session, keep their output open for as long as they run); when it fails,
-# says so on stderr with that output, so that the failure says why.
+# says so on stderr with that output, so that the failure says why. Wine's
+# own error lines are kept for it (the session turns them off elsewhere): a
+# `wine reg add` once failed with exit 1 and nothing else to say.
 quietly() {
   local what=$1 out status
   shift
   out=$(mktemp)
-  "$@" >"$out" 2>&1
+  WINEDEBUG=fixme-all,err+all "$@" >"$out" 2>&1
   status=$?
   if ((status != 0)); then
     echo "$what failed (exit $status): $*" >&2
