@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# What scripts/test-on-debian leaves of this machine: nothing. Each case runs
+# it on a fresh chroot (a debootstrap each, 2 to 3 minutes: so this is in no
+# preset, and is run by hand) with a COMMAND that registers a binfmt_misc
+# entry of its own from inside the chroot (flag F, the chroot's /bin/true, for
+# files named *.quillollk-check), as set-up does where this machine has no
+# i386 entry. Afterwards the mounts (/proc/self/mountinfo) and the
+# binfmt_misc entries must be as before, no process may have its root under
+# build/test-on-debian or be running the script, the chroot must be gone, and
+# the script must have said that it removed the entry.
+#
+#   tests/setup/chroot.sh [bookworm|trixie] [CASE...]    (all cases of bookworm
+#                                                          by default)
+#
+#   finished  the command ends; the script exits 0
+#   killed    the command sleeps; the script is killed with kill -9 while it
+#             runs, once the entry is there
+#
+# Needs root and Debian's mirror.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+. scripts/lib/i386.sh
+
+release=bookworm
+case ${1:-} in bookworm | trixie) release=$1; shift ;; esac
+cases=("$@")
+((${#cases[@]})) || cases=(finished killed)
+[ "$(id -u)" = 0 ] || { echo "chroot: needs root"; exit 1; }
+
+out=$root/build/test-on-debian
+entry=quillollk-check
+register="mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
+  echo ':$entry:E::$entry::/bin/true:F' >/proc/sys/fs/binfmt_misc/register"
+if binfmt_names | grep -qx "$entry"; then
+  echo "chroot: FAILED: the entry $entry is there already (echo -1 > /proc/sys/fs/binfmt_misc/$entry)"
+  exit 1
+fi
+
+work=$(mktemp -d)
+script_pid=""
+trap '[ -z "$script_pid" ] || kill -KILL "$script_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+# The processes whose root is under build/test-on-debian, or that run this
+# tree's test-on-debian: PID COMMAND, one a line.
+leftovers() {
+  local p r
+  for p in /proc/[0-9]*; do
+    r=$(readlink "$p/root" 2>/dev/null) || continue
+    case $r/ in
+      "$out"/*) ;;
+      *) tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -q "$root/scripts/test-on-debian" || continue ;;
+    esac
+    echo "${p#/proc/} $(tr '\0' ' ' <"$p/cmdline" 2>/dev/null)"
+  done
+}
+
+# wait_for SECONDS COMMAND...: until COMMAND succeeds, for SECONDS at most.
+wait_for() {
+  local until=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < until)) || return 1
+    sleep 1
+  done
+}
+entry_there() { binfmt_names | grep -qx "$entry"; }
+nothing_left() { [ -z "$(leftovers)" ]; }
+
+failures=0 failed_cases=()
+fail() { echo "chroot: FAILED: $name: $*"; failures=$((failures + 1)); }
+
+for name in "${cases[@]}"; do
+  failed_before=$failures
+  cat /proc/self/mountinfo >"$work/mounts.before"
+  binfmt_names >"$work/binfmt.before"
+  started=$SECONDS
+  case $name in
+    finished)
+      scripts/test-on-debian "$release" "$register" >"$work/run.log" 2>&1
+      status=$?
+      [ "$status" = 0 ] || fail "test-on-debian exited $status"
+      ;;
+    killed)
+      scripts/test-on-debian "$release" "$register && sleep 300" >"$work/run.log" 2>&1 &
+      script_pid=$!
+      if wait_for 600 entry_there; then
+        sleep 2
+        kill -KILL "$script_pid"
+        echo "chroot: $name: kill -9 after $((SECONDS - started)) s, with the command running"
+      else
+        fail "the entry never came within 600 s"
+        kill -KILL "$script_pid"
+      fi
+      wait "$script_pid" 2>/dev/null
+      script_pid=""
+      # The guardian cleans up once the script is gone.
+      wait_for 120 nothing_left || true
+      ;;
+    *) echo "chroot: no case $name"; exit 2 ;;
+  esac
+  # What is left, compared with before.
+  diff "$work/mounts.before" /proc/self/mountinfo >"$work/mounts.diff" ||
+    fail "the mounts differ from before: $(cat "$work/mounts.diff")"
+  binfmt_names >"$work/binfmt.after"
+  diff "$work/binfmt.before" "$work/binfmt.after" >"$work/binfmt.diff" ||
+    fail "the binfmt_misc entries differ from before: $(cat "$work/binfmt.diff")"
+  [ -z "$(leftovers)" ] || fail "processes left: $(leftovers)"
+  [ ! -e "$out/$release" ] || fail "the chroot $out/$release is still there"
+  grep -q "binfmt_misc: removed the entry $entry " "$work/run.log" ||
+    fail "test-on-debian did not say that it removed the entry $entry"
+  if ((failures == failed_before)); then
+    echo "chroot: ok: $name ($((SECONDS - started)) s)"
+  else
+    failed_cases+=("$name")
+    echo "chroot: $name: what test-on-debian printed:"
+    sed 's/^/  | /' "$work/run.log"
+  fi
+  # Whatever the case left (a failed one), so that the next starts clean.
+  if entry_there; then binfmt_remove "$entry" >/dev/null; fi
+done
+echo "chroot: $((${#cases[@]} - ${#failed_cases[@]})) passed, ${#failed_cases[@]} failed"
+((${#failed_cases[@]} == 0))
