@@ -32,7 +32,9 @@ out=$root/build/test-on-debian
 entry=quillollk-check
 register="mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
   echo ':$entry:E::$entry::/bin/true:F' >/proc/sys/fs/binfmt_misc/register"
-if binfmt_names | grep -qx "$entry"; then
+# grep reads all the names (no -q): binfmt_names must not end on a closed pipe.
+entry_there() { binfmt_names | grep -x "$entry" >/dev/null; }
+if entry_there; then
   echo "chroot: FAILED: the entry $entry is there already (echo -1 > /proc/sys/fs/binfmt_misc/$entry)"
   exit 1
 fi
@@ -64,7 +66,6 @@ wait_for() {
     sleep 1
   done
 }
-entry_there() { binfmt_names | grep -qx "$entry"; }
 nothing_left() { [ -z "$(leftovers)" ]; }
 
 failures=0 failed_cases=()
