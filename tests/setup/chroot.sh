@@ -51,9 +51,9 @@ leftovers() {
     r=$(readlink "$p/root" 2>/dev/null) || continue
     case $r/ in
       "$out"/*) ;;
-      *) tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -q "$root/scripts/test-on-debian" || continue ;;
+      *) tr '\0' ' ' 2>/dev/null <"$p/cmdline" | grep "$root/scripts/test-on-debian" >/dev/null || continue ;;
     esac
-    echo "${p#/proc/} $(tr '\0' ' ' <"$p/cmdline" 2>/dev/null)"
+    echo "${p#/proc/} $(tr '\0' ' ' 2>/dev/null <"$p/cmdline")"
   done
 }
 
