@@ -12,9 +12,11 @@
 #   tests/setup/chroot.sh [bookworm|trixie] [CASE...]    (all cases of bookworm
 #                                                          by default)
 #
-#   finished  the command ends; the script exits 0
-#   killed    the command sleeps; the script is killed with kill -9 while it
-#             runs, once the entry is there
+#   finished     the command ends; the script exits 0
+#   killed       the command sleeps; once the entry is there, the script is
+#                killed with kill -9
+#   terminated   the same with a TERM to the script
+#   interrupted  the same with an INT to its process group (Ctrl-C)
 #
 # Needs root and Debian's mirror.
 set -uo pipefail
@@ -25,7 +27,7 @@ root=$PWD
 release=bookworm
 case ${1:-} in bookworm | trixie) release=$1; shift ;; esac
 cases=("$@")
-((${#cases[@]})) || cases=(finished killed)
+((${#cases[@]})) || cases=(finished killed terminated interrupted)
 [ "$(id -u)" = 0 ] || { echo "chroot: needs root"; exit 1; }
 
 out=$root/build/test-on-debian
@@ -68,6 +70,20 @@ wait_for() {
 }
 nothing_left() { [ -z "$(leftovers)" ]; }
 
+# name: the signal sent once the command runs (none: it finishes) | to whom:
+# the script, or its whole process group as Ctrl-C in a terminal | the exit
+# status the script must end with
+declare -A case_table=(
+  [finished]="||0"
+  [killed]="KILL|script|any"
+  [terminated]="TERM|script|143"
+  [interrupted]="INT|group|130"
+)
+
+for name in "${cases[@]}"; do
+  [ -n "${case_table[$name]:-}" ] || { echo "chroot: no case $name (${!case_table[*]})"; exit 2; }
+done
+
 failures=0 failed_cases=()
 fail() { echo "chroot: FAILED: $name: $*"; failures=$((failures + 1)); }
 
@@ -76,30 +92,36 @@ for name in "${cases[@]}"; do
   cat /proc/self/mountinfo >"$work/mounts.before"
   binfmt_names >"$work/binfmt.before"
   started=$SECONDS
-  case $name in
-    finished)
-      scripts/test-on-debian "$release" "$register" >"$work/run.log" 2>&1
-      status=$?
-      [ "$status" = 0 ] || fail "test-on-debian exited $status"
-      ;;
-    killed)
-      scripts/test-on-debian "$release" "$register && sleep 300" >"$work/run.log" 2>&1 &
-      script_pid=$!
-      if wait_for 600 entry_there; then
-        sleep 2
-        kill -KILL "$script_pid"
-        echo "chroot: $name: kill -9 after $((SECONDS - started)) s, with the command running"
-      else
-        fail "the entry never came within 600 s"
+  IFS='|' read -r signal target expected_status <<<"${case_table[$name]}"
+  if [ -z "$signal" ]; then
+    scripts/test-on-debian "$release" "$register" >"$work/run.log" 2>&1
+    status=$?
+  else
+    # In a process group of its own, as in a terminal, and with Ctrl-C
+    # delivered (a background job ignores it).
+    env --default-signal=INT setsid scripts/test-on-debian "$release" "$register && sleep 300" >"$work/run.log" 2>&1 &
+    script_pid=$!
+    if wait_for 600 entry_there; then
+      sleep 2
+      if [ "$target" = group ]; then kill -s "$signal" -- "-$script_pid"; else kill -s "$signal" "$script_pid"; fi
+      echo "chroot: $name: SIG$signal to the $target after $((SECONDS - started)) s, with the command running"
+      script_gone() { ! kill -0 "$script_pid" 2>/dev/null || [ "$(ps -o stat= -p "$script_pid")" = Z ]; }
+      if ! wait_for 60 script_gone; then
+        fail "the script still runs 60 s after the SIG$signal"
         kill -KILL "$script_pid"
       fi
-      wait "$script_pid" 2>/dev/null
-      script_pid=""
-      # The guardian cleans up once the script is gone.
-      wait_for 120 nothing_left || true
-      ;;
-    *) echo "chroot: no case $name"; exit 2 ;;
-  esac
+    else
+      fail "the entry never came within 600 s"
+      kill -KILL "$script_pid"
+    fi
+    wait "$script_pid" 2>/dev/null
+    status=$?
+    script_pid=""
+    # The guardian cleans up once the script is gone.
+    wait_for 120 nothing_left || true
+  fi
+  [ "$expected_status" = any ] || [ "$status" = "$expected_status" ] ||
+    fail "test-on-debian exited $status, not $expected_status"
   # What is left, compared with before.
   diff "$work/mounts.before" /proc/self/mountinfo >"$work/mounts.diff" ||
     fail "the mounts differ from before: $(cat "$work/mounts.diff")"
