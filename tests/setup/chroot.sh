@@ -17,6 +17,9 @@
 #                killed with kill -9
 #   terminated   the same with a TERM to the script
 #   interrupted  the same with an INT to its process group (Ctrl-C)
+#   branch       finished, from a clone on a branch named
+#                'q;touch${IFS}/root/pwned;x': the chroot's clone must be on
+#                that branch, and /root/pwned must not be there
 #
 # Needs root and Debian's mirror.
 set -uo pipefail
@@ -27,10 +30,9 @@ root=$PWD
 release=bookworm
 case ${1:-} in bookworm | trixie) release=$1; shift ;; esac
 cases=("$@")
-((${#cases[@]})) || cases=(finished killed terminated interrupted)
+((${#cases[@]})) || cases=(finished killed terminated interrupted branch)
 [ "$(id -u)" = 0 ] || { echo "chroot: needs root"; exit 1; }
 
-out=$root/build/test-on-debian
 entry=quillollk-check
 register="mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
   echo ':$entry:E::$entry::/bin/true:F' >/proc/sys/fs/binfmt_misc/register"
@@ -45,15 +47,15 @@ work=$(mktemp -d)
 script_pid=""
 trap '[ -z "$script_pid" ] || kill -KILL "$script_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-# The processes whose root is under build/test-on-debian, or that run this
-# tree's test-on-debian: PID COMMAND, one a line.
+# The processes whose root is under the tree's build/test-on-debian, or that
+# run its test-on-debian: PID COMMAND, one a line.
 leftovers() {
   local p r
   for p in /proc/[0-9]*; do
     r=$(readlink "$p/root" 2>/dev/null) || continue
     case $r/ in
       "$out"/*) ;;
-      *) tr '\0' ' ' 2>/dev/null <"$p/cmdline" | grep "$root/scripts/test-on-debian" >/dev/null || continue ;;
+      *) tr '\0' ' ' 2>/dev/null <"$p/cmdline" | grep "$tree/scripts/test-on-debian" >/dev/null || continue ;;
     esac
     echo "${p#/proc/} $(tr '\0' ' ' 2>/dev/null <"$p/cmdline")"
   done
@@ -78,7 +80,12 @@ declare -A case_table=(
   [killed]="KILL|script|any"
   [terminated]="TERM|script|143"
   [interrupted]="INT|group|130"
+  [branch]="||0"
 )
+# The branch case: a clone of this tree on a branch whose name is a shell
+# command line, which must reach the chroot's git as a name.
+odd_branch='q;touch${IFS}/root/pwned;x'
+
 
 for name in "${cases[@]}"; do
   [ -n "${case_table[$name]:-}" ] || { echo "chroot: no case $name (${!case_table[*]})"; exit 2; }
@@ -93,13 +100,21 @@ for name in "${cases[@]}"; do
   binfmt_names >"$work/binfmt.before"
   started=$SECONDS
   IFS='|' read -r signal target expected_status <<<"${case_table[$name]}"
+  tree=$root command=$register
+  if [ "$name" = branch ]; then
+    tree=$work/clone
+    rm -rf "$tree"
+    git clone -q "$root" "$tree" && git -C "$tree" checkout -q -b "$odd_branch" || fail "no clone on the branch $odd_branch"
+    command="$register && if [ -e /root/pwned ]; then echo injected; false; else git symbolic-ref --short HEAD; fi"
+  fi
+  out=$tree/build/test-on-debian
   if [ -z "$signal" ]; then
-    scripts/test-on-debian "$release" "$register" >"$work/run.log" 2>&1
+    "$tree/scripts/test-on-debian" "$release" "$command" >"$work/run.log" 2>&1
     status=$?
   else
     # In a process group of its own, as in a terminal, and with Ctrl-C
     # delivered (a background job ignores it).
-    env --default-signal=INT setsid scripts/test-on-debian "$release" "$register && sleep 300" >"$work/run.log" 2>&1 &
+    env --default-signal=INT setsid "$tree/scripts/test-on-debian" "$release" "$command && sleep 300" >"$work/run.log" 2>&1 &
     script_pid=$!
     if wait_for 600 entry_there; then
       sleep 2
@@ -132,6 +147,9 @@ for name in "${cases[@]}"; do
   [ ! -e "$out/$release" ] || fail "the chroot $out/$release is still there"
   grep -q "binfmt_misc: removed the entry $entry " "$work/run.log" ||
     fail "test-on-debian did not say that it removed the entry $entry"
+  if [ "$name" = branch ]; then
+    grep -qxF "$odd_branch" "$work/run.log" || fail "the clone in the chroot is not on the branch $odd_branch"
+  fi
   if ((failures == failed_before)); then
     echo "chroot: ok: $name ($((SECONDS - started)) s)"
   else
