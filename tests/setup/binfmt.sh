@@ -10,6 +10,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
+. scripts/lib/i386.sh
 
 skip() { echo "binfmt: skipped: $*"; exit 77; }
 for p in wine32:i386 binutils qemu-user; do
@@ -20,8 +21,7 @@ unshare --user --map-root-user --mount true 2>/dev/null || skip "no user namespa
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf '.globl _start\n_start:\n  movl $1, %%eax\n  xorl %%ebx, %%ebx\n  int $0x80\n' >"$work/exit.s"
-as --32 -o "$work/exit.o" "$work/exit.s" && ld -m elf_i386 -o "$work/exit" "$work/exit.o" || exit 1
+i386_probe "$work" || exit 1
 
 # in_namespace SCRIPT: SCRIPT under bash, in a new user and mount namespace
 # with a fresh binfmt_misc mounted, $B naming it and $EXIT the i386 program.
@@ -38,13 +38,11 @@ case $(in_namespace true; echo $?) in
   *) echo "binfmt: FAILED: the namespace could not be made"; exit 1 ;;
 esac
 
-magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 # Entries a case starts with.
-broken_foreign="echo ':qemu-i386:M::$magic:$mask:/nonexistent/qemu-i386:' > \$B/register"
-working_foreign="echo ':someone-i386:M::$magic:$mask:/usr/bin/qemu-i386:F' > \$B/register"
-ours_disabled="echo ':quillollk-qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386:F' > \$B/register && echo 0 > \$B/quillollk-qemu-i386"
-ours="echo ':quillollk-qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386:F' > \$B/register"
+broken_foreign="echo '$(i386_register qemu-i386 /nonexistent/qemu-i386)' > \$B/register"
+working_foreign="echo '$(i386_register someone-i386 /usr/bin/qemu-i386 F)' > \$B/register"
+ours="echo '$(i386_register quillollk-qemu-i386 /usr/bin/qemu-i386 F)' > \$B/register"
+ours_disabled="$ours && echo 0 > \$B/quillollk-qemu-i386"
 
 # name | entries before | what set-up must leave: the entries' names and
 # states after it (NAME:enabled|disabled:INTERPRETER, sorted)
