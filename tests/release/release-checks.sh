@@ -93,7 +93,9 @@ build_clone() {
     echo "(not root: the second build runs as $(id -un) too, with another umask)"
   fi
   echo "$copy" >"$out/.clone-work"
-  trap 'rm -rf "$copy"' EXIT
+  # The trap runs after this function's locals are gone: it gets its own.
+  clone_work=$copy
+  trap 'rm -rf "$clone_work"' EXIT
   rm -rf "$copy"
   mkdir -p "$copy/home"
   git clone -q --no-checkout --no-hardlinks "$root" "$copy/QuilloLLK"
