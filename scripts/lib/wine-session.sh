@@ -48,6 +48,8 @@ wine_environment() {
 prepare_prefix() {
   local private=$1
   quietly "booting the Wine prefix $WINEPREFIX" "$WINE" wineboot -i || return 1
+  [ "$(readlink "$WINEPREFIX/dosdevices/z:")" = / ] ||
+    { echo "the prefix's drive Z: is not / (windows_path needs it): $(ls -l "$WINEPREFIX/dosdevices" 2>&1)" >&2; return 1; }
   if [ "$private" = 1 ]; then
     quietly "Wine's own window frames" \
       "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1
@@ -66,6 +68,18 @@ prepare_prefix() {
       "$WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
   done
   keep_desktop
+}
+
+# windows_path PATH: PATH as the session's Wine programs name it. The
+# prefix's drive Z: is this machine's root, as wineboot makes it
+# (prepare_prefix checks), so the path is written out here rather than by
+# starting `winepath`: one Wine process fewer a file, and none whose failure
+# could pass for a path (under load a winepath once printed its error where
+# the path should be, and the game was started with that as its log).
+windows_path() {
+  local path
+  path=$(realpath -m -- "$1")
+  printf 'Z:%s\n' "${path//\//\\}"
 }
 
 # quietly WHAT COMMAND...: runs COMMAND with its output held back in a file
@@ -165,7 +179,7 @@ keep_desktop() {
   log=$TMPDIR/keeper.log
   rm -f "$log"
   launch_output=$log.out launch grep -q ' idle ' "$log" -- \
-    "$WINE" "$LLK_BIN/practice-game.exe" --idle --log "$("$WINE" winepath -w "$log" 2>/dev/null)" ||
+    "$WINE" "$LLK_BIN/practice-game.exe" --idle --log "$(windows_path "$log")" ||
     { echo "keep_desktop: the idle practice game did not start" >&2; return 1; }
   DESKTOP_KEEPER_PID=$LAUNCHED_PID
 }
@@ -177,7 +191,7 @@ start_game() {
   shift
   rm -f "$log"
   if ! launch_output="$log.out" launch grep -q ' ready ' "$log" -- \
-      "$WINE" "$LLK_BIN/practice-game.exe" --log "$("$WINE" winepath -w "$log" 2>/dev/null)" "$@"; then
+      "$WINE" "$LLK_BIN/practice-game.exe" --log "$(windows_path "$log")" "$@"; then
     echo "the practice game did not start; it said: $(cat "$log.out" 2>/dev/null)" >&2
     return 1
   fi

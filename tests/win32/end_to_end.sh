@@ -24,7 +24,7 @@ shot() { mkdir -p "$LLK_SHOTS"; import -window "${2:-root}" "$LLK_SHOTS/$1.png" 
 case_end_clears() {
   start_program || return 1
   local board
-  for board in "--seed 7" "--seed 11 --pairs 52" "--board $("$WINE" winepath -w "$here/boards/stuck.txt")"; do
+  for board in "--seed 7" "--seed 11 --pairs 52" "--board $(windows_path "$here/boards/stuck.txt")"; do
     # shellcheck disable=SC2086
     start_game "$work/game.log" $board || return 1
     focus "$GAME_WINDOW"

@@ -38,7 +38,7 @@ case_game_gone_mid_run() {
   for how in kill close; do
     n=$((n + 1))
     release=$work/release-$how
-    start_game "$work/$how.log" --seed 7 --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click 20 || return 1
+    start_game "$work/$how.log" --seed 7 --hold-file "$(windows_path "$release")" --hold-on-click 20 || return 1
     first_pid=$GAME_PID first_window=$GAME_WINDOW
     # The keys go to QuilloLLK's window, so that the next game's coming
     # deactivates no window of the hung game.
@@ -91,7 +91,7 @@ case_game_hangs() {
     log=$work/hang-$n.log
     release=$work/release-$n
     case $stall in
-      --send*) options="--seed 5 --hold-file $("$WINE" winepath -w "$release")" sent_expected=1 ;;
+      --send*) options="--seed 5 --hold-file $(windows_path "$release")" sent_expected=1 ;;
       *) options="--seed 5 $stall" sent_expected=0 ;;
     esac
     # shellcheck disable=SC2086
@@ -152,7 +152,7 @@ case_command_during_command() {
     read -r second pairs <<<"$row"
     log=$work/queued-$n.log
     release=$work/release-$n
-    start_game "$log" --seed $((30 + n)) --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click 1 || return 1
+    start_game "$log" --seed $((30 + n)) --hold-file "$(windows_path "$release")" --hold-on-click 1 || return 1
     focus "$PROGRAM_WINDOW" || return 1
     press Home
     wait_until 30 grep -q ' stall ' "$log" || { fail "$second: Home never clicked"; return 1; }
@@ -184,7 +184,7 @@ case_command_during_command() {
 case_close_during_command() {
   start_program || return 1
   local log=$work/closed.log release=$work/release-closed status=0
-  start_game "$log" --seed 41 --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click 1 || return 1
+  start_game "$log" --seed 41 --hold-file "$(windows_path "$release")" --hold-on-click 1 || return 1
   focus "$PROGRAM_WINDOW" || return 1
   press Home
   wait_until 30 grep -q ' stall ' "$log" || { fail "Home never clicked"; return 1; }
@@ -215,7 +215,7 @@ case_close_during_end() {
     log=$work/closed-end-$n.log
     release=$work/release-closed-end-$n
     start_program || return 1
-    start_game "$log" --seed $((50 + n)) --hold-file "$("$WINE" winepath -w "$release")" --hold-on-click "$hold_on" ||
+    start_game "$log" --seed $((50 + n)) --hold-file "$(windows_path "$release")" --hold-on-click "$hold_on" ||
       return 1
     focus "$PROGRAM_WINDOW" || return 1
     press End
@@ -243,7 +243,7 @@ case_close_during_end() {
 # refuse-window counts the windows its hook refused: exactly the one.
 case_window_refused() {
   local out=$work/refuse-window.out pid status=0 said
-  "$WINE" "$LLK_BIN/refuse-window.exe" QuilloLLKMainWindow "$("$WINE" winepath -w "$LLK_BIN/QuilloLLK.exe")" \
+  "$WINE" "$LLK_BIN/refuse-window.exe" QuilloLLKMainWindow "$(windows_path "$LLK_BIN/QuilloLLK.exe")" \
     >"$out" 2>&1 &
   pid=$!
   started_pids+=("$pid")
