@@ -78,7 +78,7 @@ Blob DebugLinkBytes(std::string_view name, std::uint32_t crc) {
     return data;
 }
 
-struct PeSpec {
+struct PeShape {
     bool plus = false;  // a PE32+ optional header
     std::uint16_t machine = MachineI386;
     std::uint16_t subsystem = SubsystemWindowsGui;
@@ -90,11 +90,11 @@ struct PeSpec {
     std::optional<Blob> debugLink = DebugLinkBytes("QuilloLLK.exe.debug", Crc32(DebugFile()));
 };
 
-PeSpec Pe64() {
-    PeSpec spec;
-    spec.plus = true;
-    spec.machine = MachineAmd64;
-    return spec;
+PeShape Pe64() {
+    PeShape shape;
+    shape.plus = true;
+    shape.machine = MachineAmd64;
+    return shape;
 }
 
 // Where the builder puts things: the PE header at 0x40, the sections from
@@ -144,40 +144,40 @@ Blob ImportSection(const std::vector<ImportedDll>& dlls, bool plus, std::uint32_
     return data;
 }
 
-Blob BuildPe(const PeSpec& spec) {
-    std::vector<Section> sections = {{".idata", ImportSection(spec.imports, spec.plus, ImportRva)}};
-    sections.insert(sections.end(), spec.sections.begin(), spec.sections.end());
-    if (spec.debugLink)
-        sections.push_back({".gnu_debuglink", *spec.debugLink});
+Blob BuildPe(const PeShape& shape) {
+    std::vector<Section> sections = {{".idata", ImportSection(shape.imports, shape.plus, ImportRva)}};
+    sections.insert(sections.end(), shape.sections.begin(), shape.sections.end());
+    if (shape.debugLink)
+        sections.push_back({".gnu_debuglink", *shape.debugLink});
 
-    Blob image(SectionHeaderAt(spec.plus, sections.size()));
+    Blob image(SectionHeaderAt(shape.plus, sections.size()));
     Align(image, FileAlignment);
     const std::size_t headersSize = image.size();
     image[0] = 'M', image[1] = 'Z';
     Put32(image, 0x3c, PeAt);
     image[PeAt] = 'P', image[PeAt + 1] = 'E';
-    Put16(image, CoffAt, spec.machine);
+    Put16(image, CoffAt, shape.machine);
     Put16(image, CoffAt + 2, static_cast<std::uint32_t>(sections.size()));
-    Put32(image, CoffAt + 4, spec.timeStamp);
-    Put16(image, CoffAt + 16, static_cast<std::uint32_t>(OptionalSize(spec.plus)));
+    Put32(image, CoffAt + 4, shape.timeStamp);
+    Put16(image, CoffAt + 16, static_cast<std::uint32_t>(OptionalSize(shape.plus)));
     Put16(image, CoffAt + 18, 0x0102);  // executable, 32-bit machine
-    Put16(image, OptionalAt, spec.plus ? MagicPe32Plus : MagicPe32);
+    Put16(image, OptionalAt, shape.plus ? MagicPe32Plus : MagicPe32);
     Put32(image, OptionalAt + 32, 0x1000);
     Put32(image, OptionalAt + 36, FileAlignment);
     Put16(image, OptionalAt + 40, 4);
-    Put16(image, OptionalAt + 48, spec.major);
-    Put16(image, OptionalAt + 50, spec.minor);
+    Put16(image, OptionalAt + 48, shape.major);
+    Put16(image, OptionalAt + 50, shape.minor);
     Put32(image, OptionalAt + 56, 0x1000 * (sections.size() + 1));
     Put32(image, OptionalAt + 60, headersSize);
-    Put16(image, OptionalAt + 68, spec.subsystem);
-    Put32(image, DirectoriesAt(spec.plus) - 4, 16);
-    Put32(image, DirectoriesAt(spec.plus) + 8, ImportRva);
-    Put32(image, DirectoriesAt(spec.plus) + 12, (spec.imports.size() + 1) * 20);
+    Put16(image, OptionalAt + 68, shape.subsystem);
+    Put32(image, DirectoriesAt(shape.plus) - 4, 16);
+    Put32(image, DirectoriesAt(shape.plus) + 8, ImportRva);
+    Put32(image, DirectoriesAt(shape.plus) + 12, (shape.imports.size() + 1) * 20);
 
     Blob strings(4);
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const Section& section = sections[i];
-        const std::size_t header = SectionHeaderAt(spec.plus, i);
+        const std::size_t header = SectionHeaderAt(shape.plus, i);
         std::string name = section.name;
         if (name.size() > 8) {
             name = "/" + std::to_string(strings.size());
@@ -246,9 +246,9 @@ TEST(Pe, AGoodExePassesEveryRuleAndSaysWhatItIs) {
 }
 
 TEST(Pe, ResolvesLongSectionNamesThroughTheStringTable) {
-    PeSpec spec;
-    spec.sections = {{".rdata", BlobOf("x")}, {".a_long_section_name", BlobOf("y")}};
-    const PeImage image = ReadPe(BuildPe(spec));
+    PeShape shape;
+    shape.sections = {{".rdata", BlobOf("x")}, {".a_long_section_name", BlobOf("y")}};
+    const PeImage image = ReadPe(BuildPe(shape));
     std::vector<std::string> names;
     for (const PeSection& section : image.sections)
         names.push_back(section.name);
@@ -259,7 +259,7 @@ TEST(Pe, ResolvesLongSectionNamesThroughTheStringTable) {
 TEST(Pe, EachFaultFailsOnItsOwn) {
     struct Case {
         const char* what;
-        std::function<void(PeSpec&, PeRules&)> change;
+        std::function<void(PeShape&, PeRules&)> change;
         std::string failure;
     };
     const std::uint32_t crc = Crc32(DebugFile());
@@ -268,69 +268,69 @@ TEST(Pe, EachFaultFailsOnItsOwn) {
                   crc ^ 1, crc);
     const Case cases[] = {
         {"amd64 where i386 is expected",
-         [](PeSpec& spec, PeRules&) { spec = Pe64(); },
+         [](PeShape& shape, PeRules&) { shape = Pe64(); },
          "machine amd64 (0x8664), expected i386 (0x14c)"},
         {"i386 where amd64 is expected",
-         [](PeSpec&, PeRules& rules) { rules.machine = MachineAmd64; },
+         [](PeShape&, PeRules& rules) { rules.machine = MachineAmd64; },
          "machine i386 (0x14c), expected amd64 (0x8664)"},
         {"console subsystem",
-         [](PeSpec& spec, PeRules&) { spec.subsystem = 3; },
+         [](PeShape& shape, PeRules&) { shape.subsystem = 3; },
          "subsystem 3 (Windows console), expected 2 (Windows GUI)"},
         {"PE32 magic with the amd64 machine",
-         [](PeSpec& spec, PeRules& rules) { spec.machine = MachineAmd64, rules.machine = MachineAmd64; },
+         [](PeShape& shape, PeRules& rules) { shape.machine = MachineAmd64, rules.machine = MachineAmd64; },
          "a PE32 (magic 0x10b) optional header with the machine amd64 (0x8664), expected PE32+ (magic 0x20b)"},
         {"PE32+ magic with the i386 machine",
-         [](PeSpec& spec, PeRules&) { spec.plus = true; },
+         [](PeShape& shape, PeRules&) { shape.plus = true; },
          "a PE32+ (magic 0x20b) optional header with the machine i386 (0x14c), expected PE32 (magic 0x10b)"},
         {"subsystem version 6.0",
-         [](PeSpec& spec, PeRules&) { spec.major = 6; },
+         [](PeShape& shape, PeRules&) { shape.major = 6; },
          "subsystem version 6.0, expected 4.0"},
         {"subsystem version 4.10",
-         [](PeSpec& spec, PeRules&) { spec.minor = 10; },
+         [](PeShape& shape, PeRules&) { shape.minor = 10; },
          "subsystem version 4.10, expected 4.0"},
         {"time stamp one second later",
-         [](PeSpec& spec, PeRules&) { spec.timeStamp = 1700000001; },
+         [](PeShape& shape, PeRules&) { shape.timeStamp = 1700000001; },
          "time stamp 1700000001 (2023-11-14 22:13:21 UTC) in the COFF header, "
          "expected 1700000000 (2023-11-14 22:13:20 UTC)"},
         {"time stamp zero",
-         [](PeSpec& spec, PeRules&) { spec.timeStamp = 0; },
+         [](PeShape& shape, PeRules&) { shape.timeStamp = 0; },
          "time stamp 0 (1970-01-01 00:00:00 UTC) in the COFF header, expected 1700000000 (2023-11-14 22:13:20 UTC)"},
         {"a .debug_ section with a short name",
-         [](PeSpec& spec, PeRules&) { spec.sections = {{".debug_s", BlobOf("dwarf")}}; },
+         [](PeShape& shape, PeRules&) { shape.sections = {{".debug_s", BlobOf("dwarf")}}; },
          "has the section .debug_s, expected no .debug_ sections"},
         {"a .debug_ section with a long name",
-         [](PeSpec& spec, PeRules&) { spec.sections = {{".rdata", BlobOf("x")}, {".debug_info", BlobOf("dwarf")}}; },
+         [](PeShape& shape, PeRules&) { shape.sections = {{".rdata", BlobOf("x")}, {".debug_info", BlobOf("dwarf")}}; },
          "has the section .debug_info, expected no .debug_ sections"},
         {"the debug link names another file",
-         [crc](PeSpec& spec, PeRules&) { spec.debugLink = DebugLinkBytes("Other.exe.debug", crc); },
+         [crc](PeShape& shape, PeRules&) { shape.debugLink = DebugLinkBytes("Other.exe.debug", crc); },
          ".gnu_debuglink names \"Other.exe.debug\", expected \"QuilloLLK.exe.debug\""},
         {"the debug link's CRC-32 is another file's",
-         [crc](PeSpec& spec, PeRules&) { spec.debugLink = DebugLinkBytes("QuilloLLK.exe.debug", crc ^ 1); },
+         [crc](PeShape& shape, PeRules&) { shape.debugLink = DebugLinkBytes("QuilloLLK.exe.debug", crc ^ 1); },
          wrongCrc + std::string("QuilloLLK.exe.debug")},
         {"no debug link",
-         [](PeSpec& spec, PeRules&) { spec.debugLink.reset(); },
+         [](PeShape& shape, PeRules&) { shape.debugLink.reset(); },
          "0 .gnu_debuglink sections, expected one naming QuilloLLK.exe.debug"},
         {"two debug links",
-         [](PeSpec& spec, PeRules&) { spec.sections = {{".gnu_debuglink", *PeSpec().debugLink}}; },
+         [](PeShape& shape, PeRules&) { shape.sections = {{".gnu_debuglink", *PeShape().debugLink}}; },
          "2 .gnu_debuglink sections, expected one naming QuilloLLK.exe.debug"},
         {"the debug link's name padded with other than NUL",
-         [crc](PeSpec& spec, PeRules& rules) {
+         [crc](PeShape& shape, PeRules& rules) {
              Blob link = DebugLinkBytes("ab.debug", crc);
              link[10] = 'x';
-             spec.debugLink = link;
+             shape.debugLink = link;
              rules.debugLink->name = "ab.debug";
          },
          "the file name in .gnu_debuglink is padded with 0x78 at byte 10, expected NUL bytes up to a multiple of 4"},
         {"the debug link cut before its CRC-32",
-         [](PeSpec& spec, PeRules&) { spec.debugLink = BlobOf(std::string_view("QuilloLLK.exe.debug\0", 20)); },
+         [](PeShape& shape, PeRules&) { shape.debugLink = BlobOf(std::string_view("QuilloLLK.exe.debug\0", 20)); },
          "the CRC-32 in .gnu_debuglink (4 bytes at offset 0x14) lies past the end of the section .gnu_debuglink "
          "(20 bytes)"},
     };
     for (const Case& c : cases) {
-        PeSpec spec;
+        PeShape shape;
         PeRules rules = StrictRules();
-        c.change(spec, rules);
-        const Report report = CheckPe(BuildPe(spec), rules);
+        c.change(shape, rules);
+        const Report report = CheckPe(BuildPe(shape), rules);
         ASSERT_EQ(report.failures.size(), 1u) << c.what << ":\n" << Joined(report.failures);
         EXPECT_EQ(report.failures[0], c.failure) << c.what;
         EXPECT_EQ(report.summary, "") << c.what;
@@ -406,8 +406,8 @@ TEST(Pe, MalformedExesAreFailures) {
 }
 
 TEST(Pe, EveryCutOfAnExeIsAFailure) {
-    for (const PeSpec& spec : {PeSpec{}, Pe64()}) {
-        const Blob exe = BuildPe(spec);
+    for (const PeShape& shape : {PeShape{}, Pe64()}) {
+        const Blob exe = BuildPe(shape);
         for (std::size_t size = 0; size < exe.size(); ++size) {
             const Blob cut(exe.begin(), exe.begin() + static_cast<std::ptrdiff_t>(size));
             ASSERT_FALSE(CheckPe(cut, {}).Passed()) << "cut to " << size << " of " << exe.size() << " bytes";
@@ -421,19 +421,19 @@ TEST(Pe, EveryCutOfAnExeIsAFailure) {
 TEST(Imports, ReadsNamedAndOrdinalImportsOfPe32AndPe32Plus) {
     const std::vector<std::string> expected = {"comctl32.dll!#17", "comctl32.dll!InitCommonControlsEx",
                                                "kernel32.dll!ExitProcess", "kernel32.dll!GetLastError"};
-    for (const PeSpec& spec : {PeSpec{}, Pe64()}) {
-        const Blob exe = BuildPe(spec);
-        EXPECT_EQ(ReadImports(exe, ReadPe(exe)), expected) << (spec.plus ? "PE32+" : "PE32");
+    for (const PeShape& shape : {PeShape{}, Pe64()}) {
+        const Blob exe = BuildPe(shape);
+        EXPECT_EQ(ReadImports(exe, ReadPe(exe)), expected) << (shape.plus ? "PE32+" : "PE32");
     }
 }
 
 TEST(Imports, ReadsTheAddressTableWhenTheLookupTableIsLeftOut) {
-    for (PeSpec spec : {PeSpec{}, Pe64()}) {
-        spec.imports = {{"USER32.dll", {"SendMessageW", "SendMessageW"}, {5}}};
-        Blob exe = BuildPe(spec);
+    for (PeShape shape : {PeShape{}, Pe64()}) {
+        shape.imports = {{"USER32.dll", {"SendMessageW", "SendMessageW"}, {5}}};
+        Blob exe = BuildPe(shape);
         Put32(exe, 0x200, 0);  // the first descriptor's OriginalFirstThunk
         EXPECT_EQ(ReadImports(exe, ReadPe(exe)), (std::vector<std::string>{"user32.dll!#5", "user32.dll!SendMessageW"}))
-            << (spec.plus ? "PE32+" : "PE32");
+            << (shape.plus ? "PE32+" : "PE32");
     }
 }
 
@@ -469,8 +469,8 @@ ImportRules ReleaseRules() {
 }
 
 TEST(Imports, TheReleaseRulesPassAGoodExe) {
-    for (const PeSpec& spec : {PeSpec{}, Pe64()}) {
-        const Report report = CheckImports(BuildPe(spec), ReleaseRules());
+    for (const PeShape& shape : {PeShape{}, Pe64()}) {
+        const Report report = CheckImports(BuildPe(shape), ReleaseRules());
         EXPECT_EQ(Joined(report.failures), "");
         EXPECT_EQ(report.summary, "4 imports from comctl32.dll, kernel32.dll: all checks passed");
     }
@@ -534,15 +534,15 @@ TEST(Imports, EachBrokenRuleNamesTheImport) {
          {}},
     };
     for (const Case& c : cases) {
-        PeSpec spec;
-        spec.imports.insert(spec.imports.end(), c.added.begin(), c.added.end());
+        PeShape shape;
+        shape.imports.insert(shape.imports.end(), c.added.begin(), c.added.end());
         ImportRules rules = ReleaseRules();
         c.rules(rules);
-        const Report report = CheckImports(BuildPe(spec), rules);
+        const Report report = CheckImports(BuildPe(shape), rules);
         EXPECT_EQ(Joined(report.failures), Joined(c.failures)) << c.what;
         EXPECT_EQ(report.summary.empty(), !c.failures.empty()) << c.what;
     }
-    PeSpec none;
+    PeShape none;
     none.imports.clear();
     EXPECT_EQ(Joined(CheckImports(BuildPe(none), {}).failures), "no imports at all, expected at least kernel32.dll's\n");
 }
@@ -556,7 +556,7 @@ struct ZipFile {
     std::uint16_t localExtra = 0;
 };
 
-struct ZipSpec {
+struct ZipShape {
     std::vector<ZipFile> files = {{"QuilloLLK.exe", "MZ the program"},
                                   {"README.txt", "\xEF\xBB\xBFguide\r\n"},
                                   {"LICENSE.txt", "MIT\r\n"}};
@@ -577,36 +577,39 @@ void AppendExtra(Blob& zip, std::uint16_t length) {
 
 // Stored entries: the local headers and data, the central directory, the
 // end record, the comment.
-Blob BuildZip(const ZipSpec& spec) {
+// The CRC-32, the two sizes (stored, so equal) and the name's length, which
+// a local header keeps at offset 14 and a central one at 16, in that order.
+void PutCrcSizesAndNameLength(Blob& zip, std::size_t at, const ZipFile& file) {
+    Put32(zip, at, Crc32(BlobOf(file.data)));
+    Put32(zip, at + 4, file.data.size());
+    Put32(zip, at + 8, file.data.size());
+    Put16(zip, at + 12, static_cast<std::uint32_t>(file.name.size()));
+}
+
+Blob BuildZip(const ZipShape& shape) {
     Blob zip;
     std::vector<std::size_t> locals;
-    for (const ZipFile& file : spec.files) {
+    for (const ZipFile& file : shape.files) {
         locals.push_back(zip.size());
         zip.resize(zip.size() + 30);
         const std::size_t at = locals.back();
         Put32(zip, at, 0x04034b50);
         Put16(zip, at + 4, 10);
-        Put32(zip, at + 14, Crc32(BlobOf(file.data)));
-        Put32(zip, at + 18, file.data.size());
-        Put32(zip, at + 22, file.data.size());
-        Put16(zip, at + 26, static_cast<std::uint32_t>(file.name.size()));
+        PutCrcSizesAndNameLength(zip, at + 14, file);
         Put16(zip, at + 28, file.localExtra);
         Append(zip, file.name);
         AppendExtra(zip, file.localExtra);
         Append(zip, file.data);
     }
     const std::size_t directory = zip.size();
-    for (std::size_t i = 0; i < spec.files.size(); ++i) {
-        const ZipFile& file = spec.files[i];
+    for (std::size_t i = 0; i < shape.files.size(); ++i) {
+        const ZipFile& file = shape.files[i];
         const std::size_t at = zip.size();
         zip.resize(at + 46);
         Put32(zip, at, 0x02014b50);
         Put16(zip, at + 4, 0x031E);
         Put16(zip, at + 6, 10);
-        Put32(zip, at + 16, Crc32(BlobOf(file.data)));
-        Put32(zip, at + 20, file.data.size());
-        Put32(zip, at + 24, file.data.size());
-        Put16(zip, at + 28, static_cast<std::uint32_t>(file.name.size()));
+        PutCrcSizesAndNameLength(zip, at + 16, file);
         Put16(zip, at + 30, file.centralExtra);
         Put32(zip, at + 38, 0644u << 16);
         Put32(zip, at + 42, locals[i]);
@@ -616,12 +619,12 @@ Blob BuildZip(const ZipSpec& spec) {
     const std::size_t end = zip.size();
     zip.resize(end + 22);
     Put32(zip, end, 0x06054b50);
-    Put16(zip, end + 8, static_cast<std::uint32_t>(spec.files.size()));
-    Put16(zip, end + 10, static_cast<std::uint32_t>(spec.files.size()));
+    Put16(zip, end + 8, static_cast<std::uint32_t>(shape.files.size()));
+    Put16(zip, end + 10, static_cast<std::uint32_t>(shape.files.size()));
     Put32(zip, end + 12, end - directory);
     Put32(zip, end + 16, directory);
-    Put16(zip, end + 20, static_cast<std::uint32_t>(spec.comment.size()));
-    Append(zip, spec.comment);
+    Put16(zip, end + 20, static_cast<std::uint32_t>(shape.comment.size()));
+    Append(zip, shape.comment);
     return zip;
 }
 
@@ -638,12 +641,12 @@ ZipLayout LayoutOf(const Blob& zip) {
 // ---- zip files
 
 TEST(Zip, AGoodZipPasses) {
-    ZipSpec withComment;
+    ZipShape withComment;
     withComment.comment = "a comment that holds PK\x05\x06 and then some";
-    for (const ZipSpec& spec : {ZipSpec{}, withComment}) {
-        const Report report = CheckZip(BuildZip(spec), {ReleaseEntries});
-        EXPECT_EQ(Joined(report.failures), "") << spec.comment;
-        EXPECT_EQ(report.summary, "3 entries, none with extra fields") << spec.comment;
+    for (const ZipShape& shape : {ZipShape{}, withComment}) {
+        const Report report = CheckZip(BuildZip(shape), {ReleaseEntries});
+        EXPECT_EQ(Joined(report.failures), "") << shape.comment;
+        EXPECT_EQ(report.summary, "3 entries, none with extra fields") << shape.comment;
     }
     const Report empty = CheckZip(BuildZip({{}, ""}), {std::vector<std::string>{}});
     EXPECT_EQ(Joined(empty.failures), "");
@@ -653,34 +656,34 @@ TEST(Zip, AGoodZipPasses) {
 TEST(Zip, EachFaultFailsOnItsOwn) {
     struct Case {
         const char* what;
-        std::function<void(ZipSpec&)> change;
+        std::function<void(ZipShape&)> change;
         std::string failure;
     };
     const Case cases[] = {
-        {"an extra field in a local header only", [](ZipSpec& spec) { spec.files[1].localExtra = 9; },
+        {"an extra field in a local header only", [](ZipShape& shape) { shape.files[1].localExtra = 9; },
          "README.txt has 9 bytes of extra fields in its local header (offset 0x39), expected none"},
-        {"an extra field in a central entry only", [](ZipSpec& spec) { spec.files[2].centralExtra = 24; },
+        {"an extra field in a central entry only", [](ZipShape& shape) { shape.files[2].centralExtra = 24; },
          "LICENSE.txt has 24 bytes of extra fields in its central directory entry, expected none"},
-        {"an extra field of four bytes, a header with no data", [](ZipSpec& spec) { spec.files[0].localExtra = 4; },
+        {"an extra field of four bytes, a header with no data", [](ZipShape& shape) { shape.files[0].localExtra = 4; },
          "QuilloLLK.exe has 4 bytes of extra fields in its local header (offset 0x0), expected none"},
-        {"entries out of order", [](ZipSpec& spec) { std::swap(spec.files[1], spec.files[2]); },
+        {"entries out of order", [](ZipShape& shape) { std::swap(shape.files[1], shape.files[2]); },
          "holds QuilloLLK.exe, LICENSE.txt, README.txt; expected QuilloLLK.exe, README.txt, LICENSE.txt, in that "
          "order"},
-        {"an entry missing", [](ZipSpec& spec) { spec.files.pop_back(); },
+        {"an entry missing", [](ZipShape& shape) { shape.files.pop_back(); },
          "holds QuilloLLK.exe, README.txt; expected QuilloLLK.exe, README.txt, LICENSE.txt, in that order"},
-        {"an entry more", [](ZipSpec& spec) { spec.files.push_back({"notes.txt", ""}); },
+        {"an entry more", [](ZipShape& shape) { shape.files.push_back({"notes.txt", ""}); },
          "holds QuilloLLK.exe, README.txt, LICENSE.txt, notes.txt; expected QuilloLLK.exe, README.txt, LICENSE.txt, "
          "in that order"},
-        {"an entry in a folder", [](ZipSpec& spec) { spec.files[1].name = "docs/README.txt"; },
+        {"an entry in a folder", [](ZipShape& shape) { shape.files[1].name = "docs/README.txt"; },
          "holds QuilloLLK.exe, docs/README.txt, LICENSE.txt; expected QuilloLLK.exe, README.txt, LICENSE.txt, in "
          "that order"},
-        {"no entries", [](ZipSpec& spec) { spec.files.clear(); },
+        {"no entries", [](ZipShape& shape) { shape.files.clear(); },
          "holds nothing; expected QuilloLLK.exe, README.txt, LICENSE.txt, in that order"},
     };
     for (const Case& c : cases) {
-        ZipSpec spec;
-        c.change(spec);
-        const Report report = CheckZip(BuildZip(spec), {ReleaseEntries});
+        ZipShape shape;
+        c.change(shape);
+        const Report report = CheckZip(BuildZip(shape), {ReleaseEntries});
         ASSERT_EQ(report.failures.size(), 1u) << c.what << ":\n" << Joined(report.failures);
         EXPECT_EQ(report.failures[0], c.failure) << c.what;
     }
@@ -744,9 +747,9 @@ TEST(Zip, MalformedZipsAreFailures) {
 }
 
 TEST(Zip, EveryCutOfAZipIsAFailure) {
-    ZipSpec spec;
-    spec.comment = "comment";
-    const Blob zip = BuildZip(spec);
+    ZipShape shape;
+    shape.comment = "comment";
+    const Blob zip = BuildZip(shape);
     for (std::size_t size = 0; size < zip.size(); ++size) {
         const Blob cut(zip.begin(), zip.begin() + static_cast<std::ptrdiff_t>(size));
         ASSERT_FALSE(CheckZip(cut, {}).Passed()) << "cut to " << size << " of " << zip.size() << " bytes";
