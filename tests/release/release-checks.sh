@@ -83,9 +83,11 @@ build_clone() {
       env HOME="$copy/home" USER=nobody LOGNAME=nobody)
     # nobody must reach the clone through every folder above it; where a
     # folder above the build tree is closed to others, the clone goes to a
-    # folder of its own in TMPDIR, removed at the end.
+    # folder of its own in /tmp, removed at the end.
     if ! setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups test -x "$out"; then
-      copy=$(mktemp -d "${TMPDIR:-/tmp}/quillo-release-check.XXXXXX")
+      # Not TMPDIR: scripts/test points it into the build tree, which is the
+      # very place nobody cannot reach here.
+      copy=$(mktemp -d /tmp/quillo-release-check.XXXXXX)
       as_other=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups
         env HOME="$copy/home" USER=nobody LOGNAME=nobody)
     fi
