@@ -73,6 +73,18 @@ their_wineserver() {
 # Our windows, were any on the contributor's display.
 ours_on() { DISPLAY=$1 xdotool search --name 'Quillo|连连看' 2>/dev/null | head -n 3; }
 
+# Processes of a session of ours (they carry its mark) that use PREFIX. Wine
+# finds a prefix's server under TMPDIR, and a session has a TMPDIR of its own:
+# a session that used their prefix would run a second wineserver on it,
+# unseen by theirs, and write its registry into their files when it ends.
+ours_in() {
+  local environ
+  for environ in /proc/[0-9]*/environ; do
+    grep -qzxF "WINEPREFIX=$1" "$environ" 2>/dev/null && grep -qz '^LLK_SESSION_MARK=' "$environ" 2>/dev/null &&
+      echo "$(tr '\0' ' ' <"${environ%environ}cmdline" 2>/dev/null)"
+  done
+}
+
 case_contributor_prefix() {
   local dir=$work/contributor user_prefix their_server notepad watcher status=0
   rm -rf "$dir"
@@ -95,7 +107,11 @@ case_contributor_prefix() {
 
   # Our session and a case in it, with their WINEPREFIX and DISPLAY exported;
   # meanwhile their display is watched for windows of ours.
-  (while :; do ours_on "$USER_DISPLAY" >>"$dir/seen"; sleep 0.2; done) &
+  (while :; do
+    ours_on "$USER_DISPLAY" >>"$dir/seen"
+    ours_in "$user_prefix" >>"$dir/in-their-prefix"
+    sleep 0.2
+  done) &
   watcher=$!
   seed_prefix harness-contributor
   (
@@ -117,16 +133,29 @@ case_contributor_prefix() {
   fi
   [ "$(their_wineserver "$user_prefix")" = "$their_server" ] && pass "their wineserver ($their_server) still runs" ||
     fail "their wineserver $their_server was ended"
-  # What a session writes into the prefix it uses: the frames and font links.
-  # Their server writes its registry out now and then by itself: it is made
-  # to now, so that anything of ours would be in the files.
+  [ ! -s "$dir/in-their-prefix" ] && pass "no program of our session used their prefix" ||
+    fail "programs of our session used their prefix: $(sort -u "$dir/in-their-prefix" | head -n 5 | tr '\n' ';')"
+  # What a session writes into the prefix it uses: the frames and font links,
+  # asked of their server, and in their prefix's files, where a second
+  # server on it would have written them when it ended. (Their own server
+  # does not overwrite them: it writes out only keys it has changed.) Wine
+  # puts its own links for Tahoma back whenever a program starts under
+  # another code page, as these queries do; those for MS Shell Dlg stay.
+  local ours='Decorated\|wqy-microhei\.ttc,WenQuanYi'
+  if [ ! -s "$user_prefix/user.reg" ] || [ ! -s "$user_prefix/system.reg" ]; then
+    fail "their prefix has no registry files: $(ls -A "$user_prefix" 2>&1 | tr '\n' ' ')"
+  elif grep -H "$ours" "$user_prefix"/*.reg >"$dir/their-files.out" 2>&1; then
+    fail "our settings are in their prefix's files: $(tr -d '\r' <"$dir/their-files.out" | tr '\n' ' ')"
+  else
+    pass "none of our settings is in their prefix's files"
+  fi
   WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all "$LLK_WINE" reg query 'HKCU\Software\Wine\X11 Driver' >"$dir/their-x11.out" 2>&1
   WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all \
     "$LLK_WINE" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' >>"$dir/their-x11.out" 2>&1
-  if grep -q 'Decorated\|WenQuanYi' "$dir/their-x11.out"; then
-    fail "our settings are in their prefix: $(grep 'Decorated\|WenQuanYi' "$dir/their-x11.out" | tr -d '\r' | tr '\n' ' ')"
+  if grep -q "$ours" "$dir/their-x11.out"; then
+    fail "our settings are in their prefix: $(grep "$ours" "$dir/their-x11.out" | tr -d '\r' | tr '\n' ' ')"
   else
-    pass "none of our settings is in their prefix"
+    pass "none of our settings is in their prefix's registry, as their server has it"
   fi
   [ ! -s "$dir/seen" ] && pass "no window of ours showed on their display" ||
     fail "windows of ours showed on their display: $(sort -u "$dir/seen" | tr '\n' ' ')"
