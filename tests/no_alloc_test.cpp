@@ -1,13 +1,13 @@
 // The link rules run inside every pass of the search, hundreds of times a
 // command: they must not allocate. This executable links a global operator new
-// that counts every allocation (allocation_counter.cpp).
+// that counts every allocation (replaced_allocator.cpp).
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "allocation_counter.h"
 #include "board.h"
 #include "link_rules.h"
+#include "replaced_allocator.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The command gate when memory runs out: a command whose place in the wait
 // list cannot be had does not run, but the gate opens again and the commands
 // asked for later run. This executable links a global operator new that the
-// test can make fail (failing_allocator.cpp).
+// test can make fail (replaced_allocator.cpp).
 #include <gtest/gtest.h>
 
 #include <new>
 
 #include "commands.h"
-#include "failing_allocator.h"
+#include "replaced_allocator.h"
 
 namespace {
 

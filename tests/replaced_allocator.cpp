@@ -1,22 +1,30 @@
-// The global operator new, replaced so that a test can make it fail, and with
-// it every form that a library may pair with the operator delete replaced
-// here: all of them take memory from malloc and give it back to free. Linked
-// by command_gate_alloc_test only.
+// The global operator new, replaced to count allocations and to fail on
+// demand, and with it every form that a library may pair with the operator
+// delete replaced here: all of them take memory from malloc and give it back
+// to free.
 //
-// Every form, and in a file of their own, for the reasons given in
-// tests/allocation_counter.cpp: a sanitizer's own nothrow new met with our
-// free, or a delete inlined into a caller that cannot see the new, reads as a
+// Every form, not just the plain one: the C++ library allocates with the
+// nothrow form and frees with the plain delete, and a sanitizer's own nothrow
+// new met with our free is a mismatched pair.
+//
+// They live in a file of their own so that the compiler never inlines one side
+// into a caller that only sees the other: a delete inlined down to free() on
+// memory from an operator new whose body it cannot see reads to GCC as a
 // mismatched pair.
-#include "failing_allocator.h"
+#include "replaced_allocator.h"
 
 #include <cstdlib>
 #include <new>
 
 namespace {
 
+std::size_t allocations = 0;
 bool failing = false;
 
-void* Allocate(std::size_t size) noexcept { return failing ? nullptr : std::malloc(size ? size : 1); }
+void* Allocate(std::size_t size) noexcept {
+    ++allocations;
+    return failing ? nullptr : std::malloc(size ? size : 1);
+}
 
 void* AllocateOrThrow(std::size_t size) {
     if (void* p = Allocate(size))
@@ -26,6 +34,7 @@ void* AllocateOrThrow(std::size_t size) {
 
 }  // namespace
 
+std::size_t AllocationCount() { return allocations; }
 void FailAllocations(bool fail) { failing = fail; }
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }
