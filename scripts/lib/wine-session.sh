@@ -22,17 +22,24 @@
 #   give_focus WINDOW / press KEY   give the keyboard focus, press a key
 
 started_pids=()
+wine_wrapper=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine
+
+# without_tmpdir COMMAND...: COMMAND with TMPDIR unset, for Wine's own
+# programs (wineserver) run by name: Wine must find the prefix's server where
+# the session's programs, started by $WINE, made it.
+without_tmpdir() { env -u TMPDIR "$@"; }
 
 # The loader is named, never the plain `wine`: once wine32 is installed, that
 # starts the emulated 32-bit loader first for every exe, and `wine reg` then
 # writes the 32-bit view of the registry, which 64-bit programs do not read.
-# The build tree names its loader (the toolchain's MINGW_WINE_LOADER). Wine's
-# menu builder is off: nothing is written under ~/.local/share, and neither
-# Mono nor Gecko is asked for.
+# The build tree names its loader (the toolchain's MINGW_WINE_LOADER): it is
+# WINELOADER, and WINE starts it without TMPDIR (scripts/lib/wine), as
+# without_tmpdir runs wineserver. Wine's menu builder is off: nothing is
+# written under ~/.local/share, and neither Mono nor Gecko is asked for.
 wine_environment() {
   export WINEPREFIX=$1
-  export WINE=$2
-  export WINELOADER=$WINE
+  export WINELOADER=$2
+  export WINE=$wine_wrapper
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export WINEARCH=win64

@@ -73,10 +73,11 @@ their_wineserver() {
 # Our windows, were any on the contributor's display.
 ours_on() { DISPLAY=$1 xdotool search --name 'Quillo|连连看' 2>/dev/null | head -n 3; }
 
-# Processes of a session of ours (they carry its mark) that use PREFIX. Wine
-# finds a prefix's server under TMPDIR, and a session has a TMPDIR of its own:
-# a session that used their prefix would run a second wineserver on it,
-# unseen by theirs, and write its registry into their files when it ends.
+# Processes of a session of ours (they carry its mark) that use PREFIX. A
+# session in their prefix also leaves our settings in it: in their server's
+# registry, or, where its programs did not find their server (Debian's Wine
+# looks for it under TMPDIR), in their files, written by a second server on
+# their prefix as it ends, unseen by theirs.
 ours_in() {
   local environ
   for environ in /proc/[0-9]*/environ; do
@@ -96,9 +97,9 @@ case_contributor_prefix() {
   # our session) and a program of theirs in it, on their display.
   (
     export WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    quietly "booting the contributor's prefix" "$LLK_WINE" wineboot -i
+    quietly "booting the contributor's prefix" without_tmpdir "$LLK_WINE" wineboot -i
   ) || { fail "the contributor's prefix could not be made"; return 1; }
-  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all "$LLK_WINE" notepad.exe >"$dir/notepad.out" 2>&1 &
+  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all without_tmpdir "$LLK_WINE" notepad.exe >"$dir/notepad.out" 2>&1 &
   notepad=$!
   wait_until 60 eval '[ -n "$(DISPLAY=$USER_DISPLAY xdotool search --onlyvisible --name "Notepad|记事本" 2>/dev/null)" ]' ||
     { fail "their notepad did not come up: $(cat "$dir/notepad.out")"; return 1; }
@@ -137,7 +138,7 @@ case_contributor_prefix() {
     fail "programs of our session used their prefix: $(sort -u "$dir/in-their-prefix" | head -n 5 | tr '\n' ';')"
   # What a session writes into the prefix it uses: the frames and font links,
   # asked of their server, and in their prefix's files, where a second
-  # server on it would have written them when it ended. (Their own server
+  # server on it would have written them as it ended. (Their own server
   # does not overwrite them: it writes out only keys it has changed.) Wine
   # puts its own links for Tahoma back whenever a program starts under
   # another code page, as these queries do; those for MS Shell Dlg stay.
@@ -149,9 +150,9 @@ case_contributor_prefix() {
   else
     pass "none of our settings is in their prefix's files"
   fi
-  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all "$LLK_WINE" reg query 'HKCU\Software\Wine\X11 Driver' >"$dir/their-x11.out" 2>&1
+  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all without_tmpdir "$LLK_WINE" reg query 'HKCU\Software\Wine\X11 Driver' >"$dir/their-x11.out" 2>&1
   WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all \
-    "$LLK_WINE" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' >>"$dir/their-x11.out" 2>&1
+    without_tmpdir "$LLK_WINE" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' >>"$dir/their-x11.out" 2>&1
   if grep -q "$ours" "$dir/their-x11.out"; then
     fail "our settings are in their prefix: $(grep "$ours" "$dir/their-x11.out" | tr -d '\r' | tr '\n' ' ')"
   else
@@ -166,8 +167,8 @@ case_contributor_prefix() {
 end_theirs() {
   trap - RETURN
   [ -z "${notepad:-}" ] || kill "$notepad" 2>/dev/null
-  WINEPREFIX=$user_prefix wineserver -k >/dev/null 2>&1
-  WINEPREFIX=$user_prefix timeout 30 wineserver -w >/dev/null 2>&1
+  WINEPREFIX=$user_prefix without_tmpdir wineserver -k >/dev/null 2>&1
+  WINEPREFIX=$user_prefix without_tmpdir timeout 30 wineserver -w >/dev/null 2>&1
   [ -z "${USER_XVFB:-}" ] || { kill "$USER_XVFB" 2>/dev/null; wait "$USER_XVFB" 2>/dev/null; }
   rm -rf "$user_prefix"
 }
@@ -183,9 +184,10 @@ seed_prefix() {
 # ---- interrupted runs
 
 # What of a run could be left, one thing a line: /tmp's entries (Wine's own
-# server folders aside), X sockets, mounts, binfmt_misc entries.
+# server folders aside: .wine-UID upstream, wine-XXXXXX in Debian's Wine, its
+# name kept in the prefix), X sockets, mounts, binfmt_misc entries.
 machine_state() {
-  ls -A /tmp | grep -v '^\.wine-' | sed 's|^|/tmp/|'
+  ls -A /tmp | grep -Ev '^\.wine-[0-9]+$|^wine-[A-Za-z0-9]{6}$' | sed 's|^|/tmp/|'
   ls -A /tmp/.X11-unix 2>/dev/null | sed 's|^|X socket |'
   sed 's/^[0-9]* [0-9]* //' /proc/self/mountinfo | sed 's/^/mount /'
   ls /proc/sys/fs/binfmt_misc 2>/dev/null | sed 's/^/binfmt /'
