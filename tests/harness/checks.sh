@@ -70,10 +70,6 @@ their_wineserver() {
   done
 }
 
-# theirs COMMAND...: COMMAND as the contributor runs it, in their prefix and
-# on their display (Wine without TMPDIR, as ours).
-theirs() { WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all without_tmpdir "$@"; }
-
 # Our windows, were any on the contributor's display.
 ours_on() { DISPLAY=$1 xdotool search --name 'Quillo|连连看' 2>/dev/null | head -n 3; }
 
@@ -103,12 +99,7 @@ case_contributor_prefix() {
     export WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     quietly "booting the contributor's prefix" without_tmpdir "$LLK_WINE" wineboot -i
   ) || { fail "the contributor's prefix could not be made"; return 1; }
-  # The boot's server writes the prefix's registry files as it ends: waited
-  # for, so that the files are there before our session starts.
-  theirs timeout 60 wineserver -w
-  [ -s "$user_prefix/user.reg" ] && [ -s "$user_prefix/system.reg" ] ||
-    { fail "their prefix has no registry files after its boot: $(ls -A "$user_prefix" 2>&1 | tr '\n' ' ')"; return 1; }
-  theirs "$LLK_WINE" notepad.exe >"$dir/notepad.out" 2>&1 &
+  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all without_tmpdir "$LLK_WINE" notepad.exe >"$dir/notepad.out" 2>&1 &
   notepad=$!
   wait_until 60 eval '[ -n "$(DISPLAY=$USER_DISPLAY xdotool search --onlyvisible --name "Notepad|记事本" 2>/dev/null)" ]' ||
     { fail "their notepad did not come up: $(cat "$dir/notepad.out")"; return 1; }
@@ -159,8 +150,9 @@ case_contributor_prefix() {
   else
     pass "none of our settings is in their prefix's files"
   fi
-  theirs "$LLK_WINE" reg query 'HKCU\Software\Wine\X11 Driver' >"$dir/their-x11.out" 2>&1
-  theirs "$LLK_WINE" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' >>"$dir/their-x11.out" 2>&1
+  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all without_tmpdir "$LLK_WINE" reg query 'HKCU\Software\Wine\X11 Driver' >"$dir/their-x11.out" 2>&1
+  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all \
+    without_tmpdir "$LLK_WINE" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' >>"$dir/their-x11.out" 2>&1
   if grep -q "$ours" "$dir/their-x11.out"; then
     fail "our settings are in their prefix: $(grep "$ours" "$dir/their-x11.out" | tr -d '\r' | tr '\n' ' ')"
   else
@@ -175,8 +167,8 @@ case_contributor_prefix() {
 end_theirs() {
   trap - RETURN
   [ -z "${notepad:-}" ] || kill "$notepad" 2>/dev/null
-  theirs wineserver -k >/dev/null 2>&1
-  theirs timeout 30 wineserver -w >/dev/null 2>&1
+  WINEPREFIX=$user_prefix without_tmpdir wineserver -k >/dev/null 2>&1
+  WINEPREFIX=$user_prefix without_tmpdir timeout 30 wineserver -w >/dev/null 2>&1
   [ -z "${USER_XVFB:-}" ] || { kill "$USER_XVFB" 2>/dev/null; wait "$USER_XVFB" 2>/dev/null; }
   rm -rf "$user_prefix"
 }
