@@ -86,7 +86,7 @@ marked_processes() {
       pid=${file#/proc/}
       pid=${pid%/environ}
       [ "$pid" != "$caller" ] && [ "$pid" != "$subshell" ] || continue
-      line=$(tr "\0" " " <"/proc/$pid/cmdline" 2>/dev/null) || continue
+      line=$(tr "\0" " " 2>/dev/null <"/proc/$pid/cmdline") || continue
       [ -z "$command" ] || [[ $line =~ $command ]] || continue
       if ((lines)); then echo "$pid ${line% }"; else echo "$pid"; fi
     done' marked_processes "$$" "$self" "$command" "$lines" "$@"
