@@ -19,8 +19,8 @@
 #                              ENTRY (NAME=VALUE; NAME= for any value)
 #   end_marked ENTRY...        those ended: TERM, then KILL after 10 s to
 #                              those that still carry the ENTRYs
-#   await_owner_end OWNER FILE returns once the process OWNER (an identity)
-#                              has ended or FILE exists
+#   await_owner_end OWNER FILE...  returns once the process OWNER (an
+#                              identity) has ended or one of the FILEs exists
 
 # process_stat PID: sets STAT_STATE, STAT_PARENT and STAT_START from
 # /proc/PID/stat; fails when there is no such process. The fields are read
@@ -107,5 +107,10 @@ end_marked() {
 }
 
 await_owner_end() {
-  while process_lives "$1" && [ ! -e "$2" ]; do sleep 0.5; done
+  local owner=$1 file
+  shift
+  while process_lives "$owner"; do
+    for file; do [ ! -e "$file" ] || return 0; done
+    sleep 0.5
+  done
 }

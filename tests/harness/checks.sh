@@ -367,7 +367,7 @@ case_second_run() {
 # guardian_end HOW OWNER: ends the guardian of the named session HOW.
 guardian_end() {
   case $1 in
-    error) ;;   # started with LLK_SESSION_FAULT=after-ready: it ends by itself
+    error) touch "$work/guardian-ends/fault" ;;   # the file LLK_SESSION_FAULT names
     term) kill -TERM $(marked_processes --command 'wine-session guard' "LLK_SESSION_MARK=$(session_mark)") ;;
     owner_killed) kill -KILL "$2"; wait "$2" 2>/dev/null ;;
   esac
@@ -384,12 +384,10 @@ case_guardian_ends() {
     sleep 3600 &
     owner=$!
     fault=""
-    [ "$how" != error ] || fault=after-ready
-    LLK_SESSION_FAULT=$fault LLK_SESSION_OWNER=$owner scripts/wine-session start "$tree" >"$dir/$how.out" 2>&1
-    # The error comes right after ready: the start may see the session up or
-    # already gone; the log says which came first.
-    wait_until 30 grep -q '^wine-session: ready' "$log" ||
-      { fail "$how: the session never was ready: $(tail -n 8 "$log" | tr '\n' ' ')"; kill "$owner"; continue; }
+    [ "$how" != error ] || fault=$dir/fault
+    rm -f "$dir/fault"
+    LLK_SESSION_FAULT=$fault LLK_SESSION_OWNER=$owner scripts/wine-session start "$tree" >"$dir/$how.out" 2>&1 ||
+      { fail "$how: the session did not start: $(tail -n 8 "$dir/$how.out" | tr '\n' ' ')"; kill "$owner"; continue; }
     mark=$(sed -n 's/^wine-session: the session.s mark is //p' "$log")
     guardian_end "$how" "$owner"
     if wait_until 90 session_down "$mark"; then
