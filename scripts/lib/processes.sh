@@ -19,8 +19,9 @@
 #                              ENTRY (NAME=VALUE; NAME= for any value)
 #   end_marked ENTRY...        those ended: TERM, then KILL after 10 s to
 #                              those that still carry the ENTRYs
-#   await_owner_end OWNER FILE...  returns once the process OWNER (an
-#                              identity) has ended or one of the FILEs exists
+#   await_owner_end OWNER [FILE...]
+#                              a guardian's wait: returns once its owner has
+#                              ended, or one of the FILEs exists
 
 # process_stat PID: sets STAT_STATE, STAT_PARENT and STAT_START from
 # /proc/PID/stat; fails when there is no such process. The fields are read
@@ -106,11 +107,27 @@ end_marked() {
   return 0
 }
 
+# await_owner_end OWNER [FILE...]: the one way our guardians learn that their
+# owner has ended, by what pid reuse cannot fool. OWNER is either
+#   pipe     the owner holds the only write end of a pipe that is this
+#            shell's standard input: its end of file is the owner's end,
+#            however the owner ended (scripts/test-on-debian); each line
+#            the owner writes goes to the function owner_said first
+#   PID START  the owner's identity (process_identity), looked at every
+#            0.5 s: for an owner that keeps nothing of ours open, as ctest
+#            does not for the start step of its fixture (scripts/wine-session)
 await_owner_end() {
-  local owner=$1 file
+  local owner=$1 file line status
   shift
-  while process_lives "$owner"; do
+  while :; do
     for file; do [ ! -e "$file" ] || return 0; done
-    sleep 0.5
+    if [ "$owner" = pipe ]; then
+      status=0
+      IFS= read -r -t 0.5 line || status=$?
+      if ((status == 0)); then owner_said "$line"; elif ((status <= 128)); then return 0; fi
+    else
+      process_lives "$owner" || return 0
+      sleep 0.5
+    fi
   done
 }
