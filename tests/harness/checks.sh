@@ -261,6 +261,9 @@ case_hold() {
 }
 
 # ---- the session's lock and its owner
+#
+# These checks take turns with one named session (harness-lifecycle), whose
+# prefix is copied once from the tree's own.
 
 # session_mark: the mark of the named session that is up, from its env.
 session_mark() { sed -n 's/^export LLK_SESSION_MARK=//p' "$tree/$LLK_WINE_SESSION/env" 2>/dev/null; }
@@ -273,7 +276,7 @@ case_stale_records() {
   local dir=$work/stale session stranger stranger_id status=0
   rm -rf "$dir"
   mkdir -p "$dir"
-  export LLK_WINE_SESSION=harness-stale
+  export LLK_WINE_SESSION=harness-lifecycle
   session=$tree/$LLK_WINE_SESSION
   seed_prefix "$LLK_WINE_SESSION"
   # A process of someone else's: no mark, in no session. Its pid is in every
@@ -301,6 +304,7 @@ case_stale_records() {
     fail "the process whose pid the old records named was ended (exit $?): $(grep -i 'guardian\|killed' "$dir/session.out" | tr '\n' ' ')"
   fi
   wait "$stranger" 2>/dev/null
+  rm -f "$session/guardian.pid"
   unset LLK_WINE_SESSION
 }
 
@@ -322,7 +326,7 @@ case_second_run() {
   local dir=$work/second first first_cmd mark case_pid case_id how out
   rm -rf "$dir"
   mkdir -p "$dir"
-  export LLK_WINE_SESSION=harness-second
+  export LLK_WINE_SESSION=harness-lifecycle
   seed_prefix "$LLK_WINE_SESSION"
   # The first run's owner (standing for its ctest), its session, and a case
   # of it that runs when the second run comes.
@@ -377,7 +381,7 @@ case_guardian_ends() {
   local dir=$work/guardian-ends how owner mark log fault
   rm -rf "$dir"
   mkdir -p "$dir"
-  export LLK_WINE_SESSION=harness-guardian-ends
+  export LLK_WINE_SESSION=harness-lifecycle
   seed_prefix "$LLK_WINE_SESSION"
   log=$tree/$LLK_WINE_SESSION/session.log
   for how in error term owner_killed; do
