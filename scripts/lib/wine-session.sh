@@ -15,6 +15,11 @@
 #   stop_game                    ends the practice game
 #   stop_started                 ends whatever this shell started
 #   processes_left               what the command run in the session left running
+#   in_wine_session TREE [--caller-display] [--quiet] -- COMMAND...
+#                                a session of TREE started, COMMAND run in it,
+#                                the session stopped (the demo, the soak, the
+#                                benchmarks)
+#   read_session_conf FILE       a tree's wine-session.conf
 #   wait_until SECONDS COMMAND... polls COMMAND every 0.1 s until it succeeds
 #   quietly WHAT COMMAND...      COMMAND's output shown only when it fails
 #   count_events LOG EVENT       how many EVENT lines LOG has
@@ -22,7 +27,27 @@
 #   give_focus WINDOW / press KEY   give the keyboard focus, press a key
 
 started_pids=()
-wine_wrapper=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine
+wine_session_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+wine_wrapper=$wine_session_lib/wine
+. "$wine_session_lib/processes.sh"
+
+# The programs a session runs, by the name of their exe: ours (the build's
+# bin/ and tests/win32/) and the Wine program the startup benchmark keeps open.
+our_programs=(QuilloLLK.exe practice-game.exe process-stats.exe send-click.exe command-bench.exe minimal-window.exe
+  refuse-window.exe win32_tests.exe main_window_create_test.exe notepad.exe)
+our_programs_pattern=$(IFS='|'; echo "${our_programs[*]//./\\.}")
+
+# The locale of the Wine programs of a session, whose texts are Chinese. Only
+# they get it: the session's own scripts speak the caller's language, or
+# English in the session's log.
+wine_locale=zh_CN.UTF-8
+
+# read_session_conf FILE: the tree's settings that CMake writes (LLK_WINE,
+# LLK_BIN, SOLVE_BOARD).
+read_session_conf() {
+  # shellcheck disable=SC1090
+  . "$1"
+}
 
 # without_tmpdir COMMAND...: COMMAND with TMPDIR unset, for Wine's own
 # programs (wineserver) run by name: Wine must find the prefix's server where
@@ -35,7 +60,8 @@ without_tmpdir() { env -u TMPDIR "$@"; }
 # The build tree names its loader (the toolchain's MINGW_WINE_LOADER): it is
 # WINELOADER, and WINE starts it without TMPDIR (scripts/lib/wine), as
 # without_tmpdir runs wineserver. Wine's menu builder is off: nothing is
-# written under ~/.local/share, and neither Mono nor Gecko is asked for.
+# written under ~/.local/share, and neither Mono nor Gecko is asked for. The
+# locale is the programs' own (wine_locale), not set here.
 wine_environment() {
   export WINEPREFIX=$1
   export WINELOADER=$2
@@ -43,7 +69,6 @@ wine_environment() {
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export WINEARCH=win64
-  export LC_ALL=zh_CN.UTF-8
 }
 
 # prepare_prefix PRIVATE: boots the prefix (the first time takes several
@@ -53,16 +78,16 @@ wine_environment() {
 # interface fonts, so that Chinese texts draw whatever the locale: under
 # C.UTF-8 Wine links no CJK font by itself.
 prepare_prefix() {
-  local private=$1
-  quietly "booting the Wine prefix $WINEPREFIX" "$WINE" wineboot -i || return 1
+  local private=$1 wine=(env "LC_ALL=$wine_locale" "$WINE")
+  quietly "booting the Wine prefix $WINEPREFIX" "${wine[@]}" wineboot -i || return 1
   [ "$(readlink "$WINEPREFIX/dosdevices/z:")" = / ] ||
     { echo "the prefix's drive Z: is not / (windows_path needs it): $(ls -l "$WINEPREFIX/dosdevices" 2>&1)" >&2; return 1; }
   if [ "$private" = 1 ]; then
     quietly "Wine's own window frames" \
-      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1
+      "${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1
   else
     quietly "the window manager's frames" \
-      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f || return 1
+      "${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f || return 1
   fi
   # Every session, not once per prefix: Wine puts its own links back (for
   # Tahoma and Microsoft Sans Serif, not for the MS Shell Dlg faces) whenever
@@ -72,7 +97,7 @@ prepare_prefix() {
   local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
   for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
     quietly "the CJK font behind $face" \
-      "$WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
+      "${wine[@]}" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
   done
   keep_desktop
 }
@@ -186,7 +211,7 @@ keep_desktop() {
   log=$TMPDIR/keeper.log
   rm -f "$log"
   launch_output=$log.out launch grep -q ' idle ' "$log" -- \
-    "$WINE" "$LLK_BIN/practice-game.exe" --idle --log "$(windows_path "$log")" ||
+    env "LC_ALL=$wine_locale" "$WINE" "$LLK_BIN/practice-game.exe" --idle --log "$(windows_path "$log")" ||
     { echo "keep_desktop: the idle practice game did not start" >&2; return 1; }
   DESKTOP_KEEPER_PID=$LAUNCHED_PID
 }
@@ -236,19 +261,17 @@ wait_for_window() {
 running() { kill -0 "$1" 2>/dev/null; }
 gone() { ! running "$1"; }
 
+# ours PID: PID is a process of this session (it carries the session's mark),
+# not one that was given the pid of a program of ours that ended.
+ours() { grep -qzxF "LLK_SESSION_MARK=${LLK_SESSION_MARK:-}" "/proc/$1/environ" 2>/dev/null; }
+
 # Ends the practice game and waits until it is gone.
-stop_game() { kill "$GAME_PID" 2>/dev/null; wait_until 30 gone "$GAME_PID"; }
+stop_game() { ! ours "$GAME_PID" || kill "$GAME_PID" 2>/dev/null; wait_until 30 gone "$GAME_PID"; }
 
 # Our programs that the command run in the session (scripts/wine-session run
 # marks it) started and that still run, "pid command" each.
 processes_left() {
-  local pid
-  [ -n "${LLK_CASE_MARK:-}" ] || return 0
-  for pid in $(pgrep -f 'QuilloLLK.exe|practice-game.exe|process-stats.exe|send-click.exe|command-bench.exe|refuse-window.exe'); do
-    grep -qzxF "LLK_CASE_MARK=$LLK_CASE_MARK" "/proc/$pid/environ" 2>/dev/null &&
-      echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
-  done
-  return 0
+  [ -z "${LLK_CASE_MARK:-}" ] || marked_processes --command "$our_programs_pattern" --lines "LLK_CASE_MARK=$LLK_CASE_MARK"
 }
 nothing_left_running() { [ -z "$(processes_left)" ]; }
 
@@ -257,9 +280,33 @@ nothing_left_running() { [ -z "$(processes_left)" ]; }
 # session's to end.
 stop_started() {
   local pid
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started_pids[@]}"; do ! ours "$pid" || kill "$pid" 2>/dev/null || true; done
   for pid in "${started_pids[@]}"; do
-    wait_until 30 gone "$pid" || kill -9 "$pid" 2>/dev/null || true
+    wait_until 30 gone "$pid" || ! ours "$pid" || kill -9 "$pid" 2>/dev/null || true
   done
   started_pids=()
+}
+
+# in_wine_session TREE [--caller-display] [--quiet] -- COMMAND...: the
+# start, run and stop of a script that has a session of its own; --quiet
+# keeps the session's log to a start that fails. The calling shell owns the
+# session: however it ends (an error, Ctrl-C, kill -9), the session's
+# guardian tears the session down, so no trap is needed here. A session of
+# TREE that another run owns is left alone: the start fails, naming it.
+in_wine_session() {
+  local tree=$1 start=() status=0 quiet=0
+  shift
+  while [ "$1" != -- ]; do
+    if [ "$1" = --quiet ]; then quiet=1; else start+=("$1"); fi
+    shift
+  done
+  shift
+  if ((quiet)); then
+    "$wine_session_lib/../wine-session" start "$tree" "${start[@]}" >/dev/null || return 1
+  else
+    "$wine_session_lib/../wine-session" start "$tree" "${start[@]}" || return 1
+  fi
+  "$wine_session_lib/../wine-session" run "$tree" "$@" || status=$?
+  "$wine_session_lib/../wine-session" stop "$tree" >/dev/null
+  return "$status"
 }

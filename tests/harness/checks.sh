@@ -15,6 +15,16 @@
 #                       session's owner killed as a Ctrl-C ends ctest: nothing
 #                       of the run is left (no process, no file in /tmp but
 #                       Wine's own server folders, no mount, no binfmt entry)
+#   stale_records       a process of someone else's, whose pid the records of
+#                       an earlier session name, outlives a session's start,
+#                       a command in it and its stop
+#   second_run          a second run in a tree whose session is in use (a
+#                       second ctest, the demo, the soak): its start fails,
+#                       naming the first's owner, its run and stop touch
+#                       nothing, and the first's session and case go on
+#   guardian_ends       the guardian tears the session down however it ends:
+#                       an error of its own after ready (its log in English),
+#                       a TERM, its owner killed with kill -9
 #
 # The sessions here are named ones of the win64 tree (LLK_WINE_SESSION), so
 # that they never meet a session ctest --preset win64 may be running.
@@ -62,29 +72,14 @@ user_display() {
   USER_DISPLAY=":$(head -n1 "$1/display")"
 }
 
-# The wineserver of PREFIX: the one whose environment names it.
-their_wineserver() {
-  local pid
-  for pid in $(pgrep wineserver); do
-    grep -qzxF "WINEPREFIX=$1" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
-  done
-}
-
 # Our windows, were any on the contributor's display.
 ours_on() { DISPLAY=$1 xdotool search --name 'Quillo|连连看' 2>/dev/null | head -n 3; }
 
-# Processes of a session of ours (they carry its mark) that use PREFIX. A
-# session in their prefix also leaves our settings in it: in their server's
-# registry, or, where its programs did not find their server (Debian's Wine
-# looks for it under TMPDIR), in their files, written by a second server on
-# their prefix as it ends, unseen by theirs.
-ours_in() {
-  local environ
-  for environ in /proc/[0-9]*/environ; do
-    grep -qzxF "WINEPREFIX=$1" "$environ" 2>/dev/null && grep -qz '^LLK_SESSION_MARK=' "$environ" 2>/dev/null &&
-      echo "$(tr '\0' ' ' <"${environ%environ}cmdline" 2>/dev/null)"
-  done
-}
+# Processes of a session of ours (they carry its mark) that use their prefix
+# are looked for too. A session in their prefix also leaves our settings in
+# it: in their server's registry, or, where its programs did not find their
+# server (Debian's Wine looks for it under TMPDIR), in their files, written by
+# a second server on their prefix as it ends, unseen by theirs.
 
 case_contributor_prefix() {
   local dir=$work/contributor user_prefix their_server notepad watcher status=0
@@ -103,14 +98,14 @@ case_contributor_prefix() {
   notepad=$!
   wait_until 60 eval '[ -n "$(DISPLAY=$USER_DISPLAY xdotool search --onlyvisible --name "Notepad|记事本" 2>/dev/null)" ]' ||
     { fail "their notepad did not come up: $(cat "$dir/notepad.out")"; return 1; }
-  their_server=$(their_wineserver "$user_prefix")
+  their_server=$(marked_processes --command '(^|/)wineserver' "WINEPREFIX=$user_prefix")
   [ -n "$their_server" ] || { fail "their prefix has no wineserver running"; return 1; }
 
   # Our session and a case in it, with their WINEPREFIX and DISPLAY exported;
   # meanwhile their display is watched for windows of ours.
   (while :; do
     ours_on "$USER_DISPLAY" >>"$dir/seen"
-    ours_in "$user_prefix" >>"$dir/in-their-prefix"
+    marked_processes --lines LLK_SESSION_MARK= "WINEPREFIX=$user_prefix" >>"$dir/in-their-prefix"
     sleep 0.2
   done) &
   watcher=$!
@@ -132,7 +127,7 @@ case_contributor_prefix() {
   else
     fail "their Wine program was ended"
   fi
-  [ "$(their_wineserver "$user_prefix")" = "$their_server" ] && pass "their wineserver ($their_server) still runs" ||
+  [ "$(marked_processes --command '(^|/)wineserver' "WINEPREFIX=$user_prefix")" = "$their_server" ] && pass "their wineserver ($their_server) still runs" ||
     fail "their wineserver $their_server was ended"
   [ ! -s "$dir/in-their-prefix" ] && pass "no program of our session used their prefix" ||
     fail "programs of our session used their prefix: $(sort -u "$dir/in-their-prefix" | head -n 5 | tr '\n' ';')"
@@ -195,12 +190,7 @@ machine_state() {
 
 # Processes carrying a session's mark: our programs, Wine's, Xvfb, and the
 # scripts run in the session.
-marked() {
-  local pid
-  for pid in $(pgrep -f 'wine|\.exe|Xvfb|\.sh|sleep'); do
-    grep -qzxF "LLK_SESSION_MARK=$1" "/proc/$pid/environ" 2>/dev/null && echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
-  done
-}
+marked() { marked_processes --lines "LLK_SESSION_MARK=$1"; }
 
 case_interrupted() {
   local dir=$work/interrupted before owner case_pid mark left
@@ -209,10 +199,11 @@ case_interrupted() {
   before=$(machine_state)
   export LLK_WINE_SESSION=harness-interrupted
   seed_prefix "$LLK_WINE_SESSION"
-  # The session's owner stands for ctest.
+  # The session's owner stands for ctest, and so for the commands run in it.
   sleep 3600 &
   owner=$!
-  LLK_SESSION_OWNER=$owner scripts/wine-session start "$tree" >"$dir/session.out" 2>&1 ||
+  export LLK_SESSION_OWNER=$owner
+  scripts/wine-session start "$tree" >"$dir/session.out" 2>&1 ||
     { fail "the session did not start: $(cat "$dir/session.out")"; kill "$owner"; return 1; }
   mark=$(sed -n 's/^export LLK_SESSION_MARK=//p' "$tree/$LLK_WINE_SESSION/env")
 
@@ -256,7 +247,7 @@ case_interrupted() {
   else
     fail "the run left: $(tr '\n' ' ' <<<"$added")"
   fi
-  unset LLK_WINE_SESSION
+  unset LLK_WINE_SESSION LLK_SESSION_OWNER
 }
 
 # hold: inside a session, the practice game and QuilloLLK, then a wait that
@@ -267,6 +258,156 @@ case_hold() {
   start_program || return 1
   echo "held: game $GAME_PID, QuilloLLK $PROGRAM_PID"
   sleep 3600
+}
+
+# ---- the session's lock and its owner
+#
+# These checks take turns with one named session (harness-lifecycle), whose
+# prefix is copied once from the tree's own.
+
+# session_mark: the mark of the named session that is up, from its env.
+session_mark() { sed -n 's/^export LLK_SESSION_MARK=//p' "$tree/$LLK_WINE_SESSION/env" 2>/dev/null; }
+# session_down: nothing carries MARK, and the session's lock is free.
+session_down() {
+  [ -z "$(marked "$1")" ] && flock -n -s "$tree/$LLK_WINE_SESSION/lock" true
+}
+
+case_stale_records() {
+  local dir=$work/stale session stranger stranger_id status=0
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  export LLK_WINE_SESSION=harness-lifecycle
+  session=$tree/$LLK_WINE_SESSION
+  seed_prefix "$LLK_WINE_SESSION"
+  # A process of someone else's: no mark, in no session. Its pid is in every
+  # record with a pid that an earlier session of the folder could have left
+  # (a guardian's pid, the Xvfb's, the owner's), as when the kernel has given
+  # a pid of that session's to this process.
+  sleep 600 &
+  stranger=$!
+  stranger_id=$(process_identity "$stranger")
+  mkdir -p "$session"
+  echo "$stranger" >"$session/guardian.pid"
+  echo "xvfb=$stranger" >>"$session/state"
+  printf '%s\npid %s: sleep 600\n' "$stranger_id" "$stranger" >"$session/owner"
+  {
+    scripts/wine-session start "$tree" &&
+      scripts/wine-session run "$tree" true &&
+      scripts/wine-session stop "$tree"
+  } >"$dir/session.out" 2>&1 || status=$?
+  ((status == 0)) || fail "the session's start, a command and its stop failed (exit $status): $(tail -n 8 "$dir/session.out" | tr '\n' ' ')"
+  if process_lives "$stranger_id"; then
+    pass "the process whose pid the old records named still runs"
+    kill "$stranger"
+  else
+    wait "$stranger"
+    fail "the process whose pid the old records named was ended (exit $?): $(grep -i 'guardian\|killed' "$dir/session.out" | tr '\n' ' ')"
+  fi
+  wait "$stranger" 2>/dev/null
+  rm -f "$session/guardian.pid"
+  unset LLK_WINE_SESSION
+}
+
+# second_comes HOW: a second run tries the tree's session, from this shell,
+# which is not the first run's owner: start (a second ctest's start fixture),
+# run, stop (its cases, its cleanup fixture) or in_wine_session (the demo,
+# the soak, the benchmarks). Fails when what it tried succeeded.
+second_comes() {
+  case $1 in
+    start) scripts/wine-session start "$tree" ;;
+    run) scripts/wine-session run "$tree" touch "$work/second/ran" ;;
+    stop) scripts/wine-session stop "$tree" ;;
+    in_wine_session) in_wine_session "$tree" --quiet -- touch "$work/second/ran" ;;
+  esac
+  (($? != 0))
+}
+
+case_second_run() {
+  local dir=$work/second first first_cmd mark case_pid case_id how out
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  export LLK_WINE_SESSION=harness-lifecycle
+  seed_prefix "$LLK_WINE_SESSION"
+  # The first run's owner (standing for its ctest), its session, and a case
+  # of it that runs when the second run comes.
+  sleep 3600 &
+  first=$!
+  first_cmd="pid $first: sleep 3600"
+  LLK_SESSION_OWNER=$first scripts/wine-session start "$tree" >"$dir/first.out" 2>&1 ||
+    { fail "the first run's session did not start: $(tail -n 8 "$dir/first.out" | tr '\n' ' ')"; kill "$first"; return 1; }
+  mark=$(session_mark)
+  LLK_SESSION_OWNER=$first scripts/wine-session run "$tree" bash -c 'echo held; exec sleep 3600' >"$dir/case.out" 2>&1 &
+  wait_until 30 grep -q '^held' "$dir/case.out" || fail "the first run's case did not start: $(cat "$dir/case.out")"
+  case_pid=$(marked_processes --command '^sleep 3600' "LLK_SESSION_MARK=$mark" LLK_CASE_MARK=)
+  case_id=$(process_identity "$case_pid")
+
+  for how in start run stop in_wine_session; do
+    out=$dir/second-$how.out
+    if ! second_comes "$how" >"$out" 2>&1; then
+      fail "the second run's $how succeeded in the first's session: $(tail -n 5 "$out" | tr '\n' ' ')"
+    elif [ "$how" != run ] && [ "$how" != in_wine_session ] && ! grep -qF "$first_cmd" "$out"; then
+      fail "the second run's $how did not name the first run's owner ($first_cmd): $(tr '\n' ' ' <"$out")"
+    else
+      pass "the second run's $how was refused: $(grep -m1 'wine-session:' "$out")"
+    fi
+  done
+  [ ! -e "$dir/ran" ] && pass "no command of the second run ran in the first's session" ||
+    fail "a command of the second run ran in the first's session"
+  if [ "$(session_mark)" = "$mark" ] && process_lives "$case_id"; then
+    pass "the first run's session and its case still run"
+  else
+    fail "the first run's session or case was ended: mark $mark, now $(session_mark); the case $(process_lives "$case_id" && echo runs || echo ended)"
+  fi
+  out=$(LLK_SESSION_OWNER=$first scripts/wine-session run "$tree" sh -c 'echo "$LLK_SESSION_MARK"' 2>&1)
+  [ "$out" = "$mark" ] || [ "$(tail -n1 <<<"$out")" = "$mark" ] &&
+    pass "a command of the first run still runs in its session" ||
+    fail "a command of the first run did not run in its session (mark $mark): $out"
+  LLK_SESSION_OWNER=$first scripts/wine-session stop "$tree" >>"$dir/first.out" 2>&1
+  kill "$first"
+  wait "$first" 2>/dev/null
+  unset LLK_WINE_SESSION
+}
+
+# guardian_end HOW OWNER: ends the guardian of the named session HOW.
+guardian_end() {
+  case $1 in
+    error) touch "$work/guardian-ends/fault" ;;   # the file LLK_SESSION_FAULT names
+    term) kill -TERM $(marked_processes --command 'wine-session guard' "LLK_SESSION_MARK=$(session_mark)") ;;
+    owner_killed) kill -KILL "$2"; wait "$2" 2>/dev/null ;;
+  esac
+}
+
+case_guardian_ends() {
+  local dir=$work/guardian-ends how owner mark log fault
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  export LLK_WINE_SESSION=harness-lifecycle
+  seed_prefix "$LLK_WINE_SESSION"
+  log=$tree/$LLK_WINE_SESSION/session.log
+  for how in error term owner_killed; do
+    sleep 3600 &
+    owner=$!
+    fault=""
+    [ "$how" != error ] || fault=$dir/fault
+    rm -f "$dir/fault"
+    LLK_SESSION_FAULT=$fault LLK_SESSION_OWNER=$owner scripts/wine-session start "$tree" >"$dir/$how.out" 2>&1 ||
+      { fail "$how: the session did not start: $(tail -n 8 "$dir/$how.out" | tr '\n' ' ')"; kill "$owner"; continue; }
+    mark=$(sed -n 's/^wine-session: the session.s mark is //p' "$log")
+    guardian_end "$how" "$owner"
+    if wait_until 90 session_down "$mark"; then
+      pass "$how: the session was torn down: $(grep 'the guardian ends' "$log")"
+    else
+      fail "$how: the session is still up 90 s later: $(marked "$mark" | head -n 5 | tr '\n' ';') $(tail -n 3 "$log" | tr '\n' ' ')"
+    fi
+    if [ "$how" = error ]; then
+      grep -q 'no_such_value: unbound variable' "$log" && ! grep -qP '[^\x00-\x7F]' "$log" &&
+        pass "$how: the guardian's log says why in English" ||
+        fail "$how: the guardian's log does not say why in English: $(grep -i 'no_such_value' "$log")"
+    fi
+    kill "$owner" 2>/dev/null
+    wait "$owner" 2>/dev/null
+  done
+  unset LLK_WINE_SESSION
 }
 
 name=${1:?which case}
