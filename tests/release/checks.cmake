@@ -18,7 +18,10 @@ else()
   add_test(NAME exe.header COMMAND ${release_check} pe $<TARGET_FILE:QuilloLLK> --machine amd64 --gui)
   add_test(NAME exe.imports COMMAND ${release_check} imports $<TARGET_FILE:QuilloLLK> --dlls ${system_dlls})
 endif()
-set_tests_properties(exe.header exe.imports PROPERTIES LABELS exe TIMEOUT 60)
+# std::terminate only aborts (app/terminate_handler.cpp), as libstdc++'s own
+# handler does after writing to the standard error the program lacks.
+add_test(NAME exe.terminate_handler COMMAND ${release_checks} terminate-handler $<TARGET_FILE:QuilloLLK>)
+set_tests_properties(exe.header exe.imports exe.terminate_handler PROPERTIES LABELS exe TIMEOUT 60)
 
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   return()

@@ -9,6 +9,9 @@
 #       next), only from DLLS, no API set, no UCRT, nothing Windows 7 lacks
 #       (tests/release/post-win7-imports.txt). A change that is meant:
 #         RELEASE_CHECK imports EXE > tests/release/imports-win32-CODENAME.txt
+#   release-checks.sh terminate-handler EXE
+#       EXE holds not libstdc++'s verbose terminate handler but the one of
+#       app/terminate_handler.cpp.
 #   release-checks.sh build-here OUT
 #       scripts/release into OUT/here, under the caller's settings.
 #   release-checks.sh build-clone OUT
@@ -22,9 +25,10 @@
 #       the zip holds QuilloLLK.exe, README.txt and LICENSE.txt in that order
 #       with no extra fields; the exe is a PE32 GUI program for subsystem 4.0
 #       with the commit's time in its header, no debug sections, a
-#       .gnu_debuglink to the QuilloLLK.exe.debug beside the zip, and the
-#       imports above; neither holds a build path; the texts are CRLF, the
-#       guide UTF-8 with a byte order mark; BUILDINFO names the commit.
+#       .gnu_debuglink to the QuilloLLK.exe.debug beside the zip, the
+#       imports and the terminate handler above; neither holds a build path;
+#       the texts are CRLF, the guide UTF-8 with a byte order mark; BUILDINFO
+#       names the commit.
 #   release-checks.sh zip-exe OUT PRACTICE_GAME
 #       QuilloLLK.exe taken out of the zip unchanged (its SHA-256 against the
 #       zip entry's), in OUT/zip-exe/bin beside the practice game, for the
@@ -52,6 +56,16 @@ check_imports() {
   fi
   "$tool" imports "$exe" --expect "$list" --deny tests/release/post-win7-imports.txt --dlls "$dlls" ||
     fail "$exe: its imports (if the change is meant: $tool imports $exe > $list, and commit the list)"
+}
+
+# libstdc++'s own terminate handler writes the exception's name to standard
+# error, which a GUI program does not have, through a demangler and a printf
+# engine: a quarter of the exe. Its message tells that it is linked in.
+check_terminate_handler() {
+  local exe=$1
+  if grep -q -a -F 'terminate called after throwing' "$exe"; then
+    fail "$exe holds libstdc++'s verbose terminate handler, with its demangler and printf engine, instead of app/terminate_handler.cpp's"
+  fi
 }
 
 # The release is built from HEAD; BUILDINFO says which commit.
@@ -157,6 +171,7 @@ contents() {
   "$tool" pe "$exe" --machine i386 --gui --subsystem-version 4.0 --timestamp "$epoch" \
     --no-debug-sections --debuglink "$out/here/QuilloLLK.exe.debug" || fail "the zip's QuilloLLK.exe"
   check_imports "$tool" "$exe" "$dlls"
+  check_terminate_handler "$exe"
   LC_ALL=C i686-w64-mingw32-objdump -h "$out/here/QuilloLLK.exe.debug" | grep -q ' \.debug_info ' ||
     fail "QuilloLLK.exe.debug has no .debug_info"
   for f in "$exe" "$out/here/QuilloLLK.exe.debug"; do
@@ -185,10 +200,11 @@ zip_exe() {
 
 case ${1:-} in
   imports) check_imports "$2" "$3" "$4"; finish "the imports of $3" ;;
+  terminate-handler) check_terminate_handler "$2"; finish "the terminate handler of $2" ;;
   build-here) build_here "$2" ;;
   build-clone) build_clone "$2"; finish "the second build" ;;
   same-bytes) same_bytes "$2" ;;
   contents) contents "$2" "$3" "$4" ;;
   zip-exe) zip_exe "$2" "$3" ;;
-  *) echo "usage: release-checks.sh imports|build-here|build-clone|same-bytes|contents|zip-exe ..." >&2; exit 2 ;;
+  *) echo "usage: release-checks.sh imports|terminate-handler|build-here|build-clone|same-bytes|contents|zip-exe ..." >&2; exit 2 ;;
 esac
