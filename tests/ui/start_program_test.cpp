@@ -75,8 +75,7 @@ TEST_F(StartProgramTest, RunsStartUpAndShutdownInOrder) {
 // With no window, nothing could ever end the event loop, and the program would
 // wait unseen forever holding no keys: it ends at once, with a failure. So it
 // does when the system refuses the window, and when the window's created
-// event throws, which fails the creation: the window is destroyed again with
-// the keys registered so far.
+// event throws, which fails the creation: the window is destroyed again.
 TEST_F(StartProgramTest, EndsWithAFailureWithoutWaitingWhenTheWindowCannotBeMade) {
     const struct {
         const char* what;
@@ -86,18 +85,14 @@ TEST_F(StartProgramTest, EndsWithAFailureWithoutWaitingWhenTheWindowCannotBeMade
         {"refused by the system", FakeMainWindowCannotBeMade, {"RunAtProgramEnd", "CreateAndShowMainWindow"}},
         {"created event throws at Home's registration", [] { FakeRegistrationThrows(0); },
          {"RunAtProgramEnd", "CreateAndShowMainWindow",
-          "MainWindowHandle", "HotKeyLabelHandle", "Register(8192, 8208, 0, 36)",
-          "MainWindowHandle", "Unregister(8192, 0)", "MainWindowHandle", "Unregister(8192, 0)"}},
+          "MainWindowHandle", "HotKeyLabelHandle", "Register(8192, 8208, 0, 36)"}},
         {"created event throws at End's registration", [] { FakeRegistrationThrows(1); },
          {"RunAtProgramEnd", "CreateAndShowMainWindow",
           "MainWindowHandle", "HotKeyLabelHandle", "Register(8192, 8208, 0, 36)",
-          "MainWindowHandle", "HotKeyLabelHandle", "Register(8192, 8208, 0, 35)",
-          "MainWindowHandle", "Unregister(8192, 100)", "MainWindowHandle", "Unregister(8192, 0)"}},
+          "MainWindowHandle", "HotKeyLabelHandle", "Register(8192, 8208, 0, 35)"}},
     };
     for (const auto& c : cases) {
         Reset();
-        HomeHotKeyId = 0;
-        EndHotKeyId = 0;
         c.fault();
         bool eventRan = false;
         FakeUserEvents({[&] { eventRan = true; }});

@@ -44,8 +44,10 @@ void RunAtProgramEnd(void (*routine)()) {
 }
 
 // A created event that throws fails the creation, as the Win32 window
-// procedure makes it fail (WM_CREATE answers -1): the window is destroyed
-// again, with its about-to-be-destroyed event, and none is left.
+// procedure makes it fail (WM_CREATE answers -1, and CreateWindowExW destroys
+// the window again): no window is left, and nothing comes out. Wine sends no
+// WM_DESTROY then, so the about-to-be-destroyed event does not run; the keys
+// the created event got go with the window.
 bool CreateAndShowMainWindow() {
     calls.push_back("CreateAndShowMainWindow");
     if (windowCannotBeMade)
@@ -54,7 +56,7 @@ bool CreateAndShowMainWindow() {
     try {
         MainWindowCreated();  // once every control exists
     } catch (...) {
-        DestroyMainWindow();
+        windowExists = false;
         return false;
     }
     return true;
