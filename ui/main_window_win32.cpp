@@ -186,8 +186,8 @@ LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {
 // The hyperlink opens the maker's blog when clicked or entered. Our controls
 // send their notifications from this thread: one sent by another thread
 // carries an address in its sender's memory, and is not looked at. One that
-// was posted (the system lets a WM_NOTIFY be posted, by anyone) cannot be
-// told from ours, so the header is read only where there is memory to read.
+// was posted (Wine lets any program post a WM_NOTIFY) cannot be told from
+// ours, so the header is read only where there is memory to read.
 LRESULT OnNotify(HWND window, LPARAM lParam) {
     const auto* const address = reinterpret_cast<const NMHDR*>(lParam);
     if (SentByAnotherThread() || !IsReadable(address, sizeof(NMHDR)))

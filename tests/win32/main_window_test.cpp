@@ -329,6 +329,32 @@ int ChildCount(HWND window) {
 
 bool Shell32Loaded() { return GetModuleHandleW(L"shell32.dll") != nullptr; }
 
+// Counts the access violations raised on one thread while it lives: also
+// those the system then drops (64-bit Wine drops a fault inside a window
+// procedure that it called for a message sent from another thread, where
+// 32-bit Windows ends the program).
+class AccessViolations {
+public:
+    AccessViolations() {
+        thread_ = GetCurrentThreadId();
+        handler_ = AddVectoredExceptionHandler(1, Count);
+    }
+    ~AccessViolations() { RemoveVectoredExceptionHandler(handler_); }
+    AccessViolations(const AccessViolations&) = delete;
+    AccessViolations& operator=(const AccessViolations&) = delete;
+    static int Seen() { return seen_; }
+
+private:
+    static LONG CALLBACK Count(EXCEPTION_POINTERS* exception) {
+        if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && GetCurrentThreadId() == thread_)
+            ++seen_;
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    static inline DWORD thread_ = 0;
+    static inline int seen_ = 0;
+    void* handler_ = nullptr;
+};
+
 // Another thread (standing for another program, whose pointers would not even
 // be addresses in our memory) sends or posts the window and the label what
 // neither our controls nor the system would: notifications with no header, a
@@ -354,6 +380,7 @@ TEST_F(MainWindow, AnotherThreadsMessagesRunNothingAndHarmNothing) {
     const WPARAM home = static_cast<WPARAM>(HomeHotKeyId);
     const WPARAM end = static_cast<WPARAM>(EndHotKeyId);
     const LPARAM endKey = MAKELPARAM(0, VK_END);
+    const AccessViolations violations;
 
     const struct {
         const char* what;
@@ -395,7 +422,9 @@ TEST_F(MainWindow, AnotherThreadsMessagesRunNothingAndHarmNothing) {
     for (const auto& c : cases) {
         clicks.clear();
         Delivery d = c.d;
+        const int violationsBefore = AccessViolations::Seen();
         ASSERT_TRUE(FromAnotherThread(d)) << c.what << ": the other thread is still waiting for an answer";
+        EXPECT_EQ(AccessViolations::Seen(), violationsBefore) << c.what << ": an access violation, which ends the program";
         EXPECT_TRUE(d.delivered || d.posted) << c.what << ": the message was not handled";
         EXPECT_EQ(clicks, std::vector<LPARAM>{}) << c.what << ": the game was clicked";
         EXPECT_FALSE(Shell32Loaded()) << c.what << ": the link was followed";
