@@ -6,8 +6,8 @@
 #include "board.h"
 
 // Keeps EliminateAll going; it is looked at between pairs only. SolveOneStep
-// clears it when a scan finds no pair, and closing the program clears it to
-// stop a run after the pair it is clicking.
+// clears it when a scan finds no pair, and closing the program clears it too
+// (ui/main_window_events.h says why).
 extern std::int32_t KeepSolving;
 
 // Appends to `list` every other cell holding the same code as cell k, in scan

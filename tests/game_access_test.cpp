@@ -21,11 +21,13 @@ TEST(HexTextToIntTest, ConvertsTheLowThirtyTwoBits) {
         {"F", 15},
         {"10", 16},
         {"0000000A", 10},
+        {"BCDE", 0xBCDE},                      // each letter its own value: none swapped
         {"7FFFFFFF", 2147483647},
         {"80000000", -2147483647 - 1},
         {"FFFFFFFF", -1},
         {"123456789", 0x23456789},             // the ninth digit falls off the top
         {"10000000000000000", 0},              // 16^16: past 64 bits, wraps rather than overflows
+        {"F0000000000001", 0},                 // 56 bits: the last 1 is rounded away in double precision
         {"ff", 255},                           // lower-case digits count too
         {"1G", 16},                            // a non-digit counts as 0
         {"-1", 1},

@@ -23,9 +23,7 @@
 // have found pairs on it.
 void RunCommand(void (*command)());
 
-// MainWindow is being destroyed: the commands waiting are dropped, as the
-// input still queued is when a program ends. The running one is not touched
-// here: the about-to-be-destroyed event stops it separately (an EliminateAll
-// after the pair it is clicking, by KeepSolving; an EliminateOne has only its
-// one pair).
+// Drops the commands waiting; the running one is not touched here. For the
+// about-to-be-destroyed event of MainWindow, which says why and how a close
+// stops the commands (main_window_events.h).
 void DropWaitingCommands();

@@ -18,6 +18,10 @@ struct Registration {
 int nextId = 1;
 std::vector<Registration> registrations;
 
+// The press ForwardHotKey is handing on, until its receiver takes it.
+bool handingOn = false;
+WPARAM handedOnId = 0;
+
 HWND AsWindow(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
@@ -37,10 +41,23 @@ void UnregisterGlobalHotKey(WindowHandle owner, std::int32_t id) {
     std::erase_if(registrations, [&](const Registration& r) { return r.owner == AsWindow(owner) && r.id == id; });
 }
 
+// The receiver is called at once, on this thread, so it takes the press
+// before any other message can reach it; a receiver that is gone leaves
+// nothing to take afterwards.
 void ForwardHotKey(HWND owner, WPARAM id, LPARAM extra) {
     for (const Registration& r : registrations)
         if (r.owner == owner && static_cast<WPARAM>(r.id) == id) {
+            handingOn = true;
+            handedOnId = id;
             SendMessageW(r.receiver, HotKeyNotifyMessage, id, extra);
+            handingOn = false;
             return;
         }
+}
+
+bool TakeHandedOnHotKey(WPARAM id) {
+    if (!handingOn || id != handedOnId)
+        return false;
+    handingOn = false;
+    return true;
 }

@@ -8,5 +8,11 @@
 // lParam the WM_HOTKEY's own lParam (modifiers and key), passed on unread.
 inline constexpr UINT HotKeyNotifyMessage = WM_APP + 1;
 
-// Hands a WM_HOTKEY that reached `owner` to the receiver registered with its id.
+// Hands a WM_HOTKEY that reached `owner` to the receiver registered with its
+// id; an id not registered for `owner` goes nowhere.
 void ForwardHotKey(HWND owner, WPARAM id, LPARAM extra);
+
+// For the receiver, on each HotKeyNotifyMessage: true once, for the press
+// ForwardHotKey is handing on with this id; false for the same message sent
+// or posted by anyone else.
+bool TakeHandedOnHotKey(WPARAM id);

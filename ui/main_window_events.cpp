@@ -20,12 +20,9 @@ void MainWindowButtonClicked(std::int32_t controlId) {
 
 void HotKeyLabelNotified(std::int32_t hotKeyId, std::int32_t extra) { DispatchHotKey(hotKeyId, extra); }
 
-// A close during a command comes while it waits on one of its clicks, the one
-// place where a command lets other programs' messages in. ClickPair always
-// sends both of a pair's clicks, so the game never sees half a pair;
-// EliminateAll reads KeepSolving only between pairs. The commands are stopped
-// before the keys are unregistered, so that a fault there cannot leave them
-// going.
+// Why a close stops the commands: main_window_events.h. None of the three
+// steps can fail or let a message in, so nothing comes between them, and
+// their order changes nothing.
 void MainWindowAboutToBeDestroyed() {
     DropWaitingCommands();
     KeepSolving = 0;

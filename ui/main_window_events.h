@@ -19,7 +19,18 @@ void MainWindowButtonClicked(std::int32_t controlId);
 void HotKeyLabelNotified(std::int32_t hotKeyId, std::int32_t extra);
 
 // About to be destroyed, while the window still exists: the user has closed
-// the program, so nothing may click the game any more. The commands waiting
-// are dropped, a running EliminateAll stops once the pair it is clicking has
-// both its clicks (KeepSolving is cleared), and then the hot keys go.
+// the program, so nothing may click the game any more. Why and how a close
+// stops the commands is told here, and only here.
+//
+// A close during a command comes while the command waits on one of its
+// clicks, the one place where a command lets other programs' messages in
+// (commands.h); the commands asked for meanwhile wait behind it. So:
+// - the commands waiting are dropped (DropWaitingCommands), as the input
+//   still queued is when a program ends;
+// - a running EliminateAll stops once the pair it is clicking has both its
+//   clicks: KeepSolving is cleared, EliminateAll reads it only between
+//   pairs, and ClickPair always sends both clicks of a pair, so the game
+//   never sees half a pair;
+// - a running EliminateOne has only its one pair, and ends with it;
+// and then the hot keys go (RemoveHotKeys).
 void MainWindowAboutToBeDestroyed();

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "hot_key_facility_win32.h"
@@ -68,9 +70,11 @@ std::wstring ControlText(const ControlLayout& control) {
 }
 
 // The notification event of 标签1: the hot-key facility sends it each press.
+// Another program may send or post the label the same message with any id:
+// only the press the facility is handing on counts.
 // Like every procedure the system calls, it lets no exception out.
 LRESULT CALLBACK HotKeyLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == HotKeyNotifyMessage) {
+    if (message == HotKeyNotifyMessage && TakeHandedOnHotKey(wParam)) {
         try {
             HotKeyLabelNotified(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
         } catch (...) {
@@ -116,27 +120,80 @@ void OpenMakerBlog(HWND window) {
     // shell32 stays loaded: the browser may still be starting on its threads.
 }
 
+// ---- messages from other programs
+
+// Any program on the desktop can send or post our window any message, with
+// any parameters, and the system hands a pointer on unchanged between
+// processes: it is an address in the sender's memory, or none at all. An
+// access violation is no exception that catch (...) stops, so the program
+// would die with its hot keys. So each message is acted on only when it can
+// be told to come from our own controls or the system.
+
+// True while this thread handles a message that another thread or another
+// program sent it (SendMessage, SendNotifyMessage, SendMessageCallback), and
+// whatever our own windows send each other meanwhile; false for a message
+// posted, or sent by this thread on its own.
+bool SentByAnotherThread() { return InSendMessageEx(nullptr) != ISMEX_NOSEND; }
+
+// True when the `size` bytes at `address` are memory of this process that can
+// be read. Asked of the system, never tried (a read that faults cannot be
+// caught), and without touching a guard page. Nothing else in this program
+// frees memory meanwhile: it has one thread.
+bool IsReadable(const void* address, std::size_t size) {
+    constexpr DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                               PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    auto at = reinterpret_cast<std::uintptr_t>(address);
+    const std::uintptr_t end = at + size;
+    if (end < at)
+        return false;
+    while (at < end) {
+        MEMORY_BASIC_INFORMATION region;
+        if (VirtualQuery(reinterpret_cast<const void*>(at), &region, sizeof region) == 0 ||
+            region.State != MEM_COMMIT || (region.Protect & readable) == 0 || (region.Protect & PAGE_GUARD) != 0)
+            return false;
+        at = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+    }
+    return true;
+}
+
 // ---- events of MainWindow
 
 // Created: the window and all five controls exist before the event runs,
-// since the hot keys it registers name both.
+// since the hot keys it registers name both. The system sends WM_CREATE from
+// this thread only; another program's copy would register the keys again
+// under new ids, which no press would carry.
 LRESULT OnCreate(HWND window) {
+    if (SentByAnotherThread())
+        return 0;
     theMainWindow = window;
     CreateControls(window);
     MainWindowCreated();
     return 0;
 }
 
-// A button click runs its command to the end, inside the click.
-LRESULT OnCommand(WPARAM wParam) {
-    if (HIWORD(wParam) == BN_CLICKED)
-        MainWindowButtonClicked(LOWORD(wParam));
+// A button click runs its command to the end, inside the click. A click is
+// our own button's BN_CLICKED, naming the button itself: from the button, or
+// from a tool that clicks it for the user (an automation or accessibility
+// tool sends the same WM_COMMAND, or BM_CLICK to the button). Nothing in it
+// is a pointer.
+LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    if (HIWORD(wParam) == BN_CLICKED && lParam != 0 && reinterpret_cast<HWND>(lParam) == GetDlgItem(window, id))
+        MainWindowButtonClicked(id);
     return 0;
 }
 
-// The hyperlink opens the maker's blog when clicked or entered.
-LRESULT OnNotify(HWND window, const NMHDR& header) {
-    if (header.idFrom == HyperlinkId && (header.code == NM_CLICK || header.code == NM_RETURN))
+// The hyperlink opens the maker's blog when clicked or entered. Our controls
+// send their notifications from this thread: one sent by another thread
+// carries an address in its sender's memory, and is not looked at. One that
+// was posted (Wine lets any program post a WM_NOTIFY) cannot be told from
+// ours, so the header is read only where there is memory to read.
+LRESULT OnNotify(HWND window, LPARAM lParam) {
+    const auto* const address = reinterpret_cast<const NMHDR*>(lParam);
+    if (SentByAnotherThread() || !IsReadable(address, sizeof(NMHDR)))
+        return 0;
+    const NMHDR& header = *address;
+    if (header.hwndFrom == GetDlgItem(window, HyperlinkId) && (header.code == NM_CLICK || header.code == NM_RETURN))
         OpenMakerBlog(window);
     return 0;
 }
@@ -154,8 +211,9 @@ LRESULT OnDestroy() {
 LRESULT HandleMainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: return OnCreate(window);
-    case WM_COMMAND: return OnCommand(wParam);
-    case WM_NOTIFY: return OnNotify(window, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_COMMAND: return OnCommand(window, wParam, lParam);
+    case WM_NOTIFY: return OnNotify(window, lParam);
+    // Only ids the facility registered for this window are handed on.
     case WM_HOTKEY: ForwardHotKey(window, wParam, lParam); return 0;
     case WM_DESTROY: return OnDestroy();
     case WM_NCDESTROY: theMainWindow = nullptr; break;

@@ -26,9 +26,9 @@ void RunAtProgramEnd(void (*routine)());
 // Its created event (MainWindowCreated) runs once all controls exist, and a
 // created event that throws fails the creation: no window is left. From then
 // on a click on a button runs MainWindowButtonClicked, a notification of 标签1
-// HotKeyLabelNotified, and closing the window MainWindowAboutToBeDestroyed,
-// which drops the commands waiting, stops a running EliminateAll after the
-// pair it is clicking, and removes the hot keys.
+// HotKeyLabelNotified, and closing the window MainWindowAboutToBeDestroyed
+// (which stops the commands and removes the hot keys: main_window_events.h
+// says why and how).
 bool CreateAndShowMainWindow();
 
 // Handles events one at a time on this thread; returns once MainWindow has

@@ -1,8 +1,8 @@
 // Two commands never overlap: a command asked for while another waits on a
 // click (as when another program sends our window a button's WM_COMMAND, or a
-// hot key's notification, during that wait) runs after it, whole, in the
-// order asked, unless it could no longer remove anything; and a command that
-// throws leaves the others working.
+// hot key's notification, during that wait), by a button or by a hot key,
+// runs after it, whole, in the order asked, unless it could no longer remove
+// anything; and a command that throws leaves the others working.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +15,8 @@
 #include "desktop_fake.h"
 #include "game_access.h"
 #include "hot_keys.h"
+#include "main_window_events.h"
+#include "main_window_layout.h"
 #include "pair_search.h"
 
 namespace {
@@ -64,13 +66,32 @@ Clicks Clicked() {
     return params;
 }
 
+// One way of asking for a command: the notification of a hot key with this
+// id, or a click on the button with this control id, each as MainWindow's
+// event delivers it.
+struct Ask {
+    bool button;
+    std::int32_t id;
+};
+constexpr Ask HomeKey{false, 1};
+constexpr Ask EndKey{false, 2};
+constexpr Ask OneButton{true, OneButtonId};  // 消一个
+constexpr Ask AllButton{true, AllButtonId};  // 全消
+
+void AskFor(const Ask& ask) {
+    if (ask.button)
+        MainWindowButtonClicked(ask.id);
+    else
+        DispatchHotKey(ask.id, 0);
+}
+
 // What arrives while the first command waits on one of its clicks.
 struct ArrivalCase {
     const char* what;
-    std::int32_t firstKey;            // the command that runs first: a hot-key id
-    std::size_t duringClick;          // while the game handles this click
-    std::vector<std::int32_t> asked;  // hot-key ids asked for meanwhile, in order
-    Clicks clicks;                    // every click the game gets
+    Ask first;                 // the command that runs first
+    std::size_t duringClick;   // while the game handles this click
+    std::vector<Ask> asked;    // the commands asked for meanwhile, in order
+    Clicks clicks;             // every click the game gets
 };
 
 // Runs the case's first command, asking for the others during its click, and
@@ -78,18 +99,23 @@ struct ArrivalCase {
 Clicks Played(const ArrivalCase& c) {
     FakeClearLogs();
     FakeWhileHandlingMessage(c.duringClick, [&c] {
-        for (const std::int32_t id : c.asked)
-            DispatchHotKey(id, 0);
+        for (const Ask& ask : c.asked)
+            AskFor(ask);
     });
-    DispatchHotKey(c.firstKey, 0);
+    AskFor(c.first);
     return Clicked();
 }
 
 TEST_F(Commands, ACommandAskedForDuringAClickRunsAfterTheRunningOneWhole) {
     const ArrivalCase cases[] = {
-        {"End during Home's first click", 1, 1, {2}, Join({Home, End})},
-        {"Home during the last click of End", 2, 4, {1}, Join({End, Home})},
-        {"Home then End during Home's second click, in that order", 1, 2, {1, 2}, Join({Home, Home, End})},
+        {"End during Home's first click", HomeKey, 1, {EndKey}, Join({Home, End})},
+        {"Home during the last click of End", EndKey, 4, {HomeKey}, Join({End, Home})},
+        {"Home then End during Home's second click, in that order", HomeKey, 2, {HomeKey, EndKey},
+         Join({Home, Home, End})},
+        {"全消 clicked during Home's first click", HomeKey, 1, {AllButton}, Join({Home, End})},
+        {"消一个 clicked during the last click of 全消", AllButton, 4, {OneButton}, Join({End, Home})},
+        {"消一个, then End, during the second click of 消一个", OneButton, 2, {OneButton, EndKey},
+         Join({Home, Home, End})},
     };
     for (const ArrivalCase& c : cases)
         EXPECT_EQ(Played(c), c.clicks) << c.what;
@@ -102,10 +128,13 @@ TEST_F(Commands, ACommandAskedForDuringAClickRunsAfterTheRunningOneWhole) {
 // runs, in order.
 TEST_F(Commands, RequestsThatCouldRemoveNothingMoreAreNotKept) {
     const ArrivalCase cases[] = {
-        {"Home and End after a waiting End", 1, 1, {2, 1, 2}, Join({Home, End})},
-        {"Homes before a waiting End, then more", 1, 1, {1, 1, 2, 1}, Join({Home, Home, Home, End})},
-        {"110 Homes during one click", 1, 1, std::vector<std::int32_t>(110, 1), Times(105, Home)},
-        {"110 Homes during End's click", 2, 1, std::vector<std::int32_t>(110, 1), Join({End, Times(104, Home)})},
+        {"Home and End after a waiting End", HomeKey, 1, {EndKey, HomeKey, EndKey}, Join({Home, End})},
+        {"both buttons after a waiting 全消", OneButton, 1, {AllButton, OneButton, AllButton}, Join({Home, End})},
+        {"Homes before a waiting End, then more", HomeKey, 1, {HomeKey, HomeKey, EndKey, HomeKey},
+         Join({Home, Home, Home, End})},
+        {"110 Homes during one click", HomeKey, 1, std::vector<Ask>(110, HomeKey), Times(105, Home)},
+        {"110 Homes during End's click", EndKey, 1, std::vector<Ask>(110, HomeKey), Join({End, Times(104, Home)})},
+        {"110 clicks on 消一个 during one click", OneButton, 1, std::vector<Ask>(110, OneButton), Times(105, Home)},
     };
     for (const ArrivalCase& c : cases)
         EXPECT_EQ(Played(c), c.clicks) << c.what;

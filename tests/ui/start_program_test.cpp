@@ -15,6 +15,7 @@
 #include "main_window_layout.h"
 #include "pair_search.h"
 #include "start_program.h"
+#include "window_system.h"
 #include "window_system_fake.h"
 
 namespace {
@@ -72,19 +73,41 @@ TEST_F(StartProgramTest, RunsStartUpAndShutdownInOrder) {
 }
 
 // With no window, nothing could ever end the event loop, and the program would
-// wait unseen forever holding no keys: it ends at once, with a failure.
+// wait unseen forever holding no keys: it ends at once, with a failure. So it
+// does when the system refuses the window, and when the window's created
+// event throws, which fails the creation: the window is destroyed again.
 TEST_F(StartProgramTest, EndsWithAFailureWithoutWaitingWhenTheWindowCannotBeMade) {
-    FakeMainWindowCannotBeMade();
-    bool eventRan = false;
-    FakeUserEvents({[&] { eventRan = true; }});
-    EXPECT_NE(StartProgram(), 0);
-    EXPECT_EQ(FakeWindowCalls(), (Calls{"RunAtProgramEnd", "CreateAndShowMainWindow"}));
-    // The fake's event loop, like the real one, handles what comes whether or
-    // not a window exists: an event that ran means the loop was entered.
-    EXPECT_FALSE(eventRan) << "the event loop was entered without a window";
-    ASSERT_NE(Board, nullptr) << "released at program end, as always";
-    FakeProgramEnd();
-    EXPECT_EQ(Board, nullptr);
+    const struct {
+        const char* what;
+        void (*fault)();
+        Calls calls;  // every call into the window system before the program end
+    } cases[] = {
+        {"refused by the system", FakeMainWindowCannotBeMade, {"RunAtProgramEnd", "CreateAndShowMainWindow"}},
+        {"created event throws at Home's registration", [] { FakeRegistrationThrows(0); },
+         {"RunAtProgramEnd", "CreateAndShowMainWindow",
+          "MainWindowHandle", "HotKeyLabelHandle", "Register(8192, 8208, 0, 36)"}},
+        {"created event throws at End's registration", [] { FakeRegistrationThrows(1); },
+         {"RunAtProgramEnd", "CreateAndShowMainWindow",
+          "MainWindowHandle", "HotKeyLabelHandle", "Register(8192, 8208, 0, 36)",
+          "MainWindowHandle", "HotKeyLabelHandle", "Register(8192, 8208, 0, 35)"}},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        c.fault();
+        bool eventRan = false;
+        FakeUserEvents({[&] { eventRan = true; }});
+        int status = 0;
+        EXPECT_NO_THROW(status = StartProgram()) << c.what;
+        EXPECT_NE(status, 0) << c.what;
+        EXPECT_EQ(FakeWindowCalls(), c.calls) << c.what;
+        EXPECT_EQ(MainWindowHandle(), 0) << c.what << ": a window is left";
+        // The fake's event loop, like the real one, handles what comes whether
+        // or not a window exists: an event that ran means the loop was entered.
+        EXPECT_FALSE(eventRan) << c.what << ": the event loop was entered without a window";
+        ASSERT_NE(Board, nullptr) << c.what << ": released at program end, as always";
+        FakeProgramEnd();
+        EXPECT_EQ(Board, nullptr) << c.what;
+    }
 }
 
 TEST_F(StartProgramTest, BoardIsEmptyBeforeTheFirstEventAndReleasedOnlyAtProgramEnd) {

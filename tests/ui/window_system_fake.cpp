@@ -3,6 +3,8 @@
 // of the user interface. Linked by tests/ui/CMakeLists.txt.
 #include "window_system_fake.h"
 
+#include <stdexcept>
+
 #include "main_window_events.h"
 #include "window_system.h"
 
@@ -15,6 +17,9 @@ std::vector<std::function<void()>> userEvents;
 std::vector<void (*)()> endRoutines;
 bool windowExists = false;
 bool windowCannotBeMade = false;
+// Registrations still to come before the one that throws.
+std::size_t registrationsBeforeThrow = 0;
+bool registrationThrows = false;
 // What PostQuitMessage is to the Win32 event loop: only destroying the window
 // asks for it, and only it ends the loop.
 bool quitAsked = false;
@@ -38,12 +43,22 @@ void RunAtProgramEnd(void (*routine)()) {
     endRoutines.push_back(routine);
 }
 
+// A created event that throws fails the creation, as the Win32 window
+// procedure makes it fail (WM_CREATE answers -1, and CreateWindowExW destroys
+// the window again): no window is left, and nothing comes out. Wine sends no
+// WM_DESTROY then, so the about-to-be-destroyed event does not run; the keys
+// the created event got go with the window.
 bool CreateAndShowMainWindow() {
     calls.push_back("CreateAndShowMainWindow");
     if (windowCannotBeMade)
         return false;
     windowExists = true;
-    MainWindowCreated();  // once every control exists
+    try {
+        MainWindowCreated();  // once every control exists
+    } catch (...) {
+        windowExists = false;
+        return false;
+    }
     return true;
 }
 
@@ -77,6 +92,10 @@ std::int32_t RegisterGlobalHotKey(WindowHandle owner, WindowHandle receiver, std
                                   std::int32_t virtualKey) {
     calls.push_back("Register(" + Text(owner) + ", " + Text(receiver) + ", " + Text(modifiers) + ", " +
                     Text(virtualKey) + ")");
+    if (registrationThrows && registrationsBeforeThrow-- == 0) {
+        registrationThrows = false;
+        throw std::runtime_error("the hot-key facility failed");
+    }
     if (scriptedIds.empty())
         return nextId++;
     const std::int32_t id = scriptedIds.front();
@@ -100,6 +119,7 @@ void FakeWindowSystemReset() {
     endRoutines.clear();
     windowExists = false;
     windowCannotBeMade = false;
+    registrationThrows = false;
     quitAsked = false;
 }
 
@@ -108,6 +128,11 @@ void FakeHotKeyIds(std::vector<std::int32_t> ids) { scriptedIds = std::move(ids)
 void FakeUserEvents(std::vector<std::function<void()>> events) { userEvents = std::move(events); }
 
 void FakeMainWindowCannotBeMade() { windowCannotBeMade = true; }
+
+void FakeRegistrationThrows(std::size_t after) {
+    registrationThrows = true;
+    registrationsBeforeThrow = after;
+}
 
 void FakeClickControl(std::int32_t controlId) {
     if (windowExists)

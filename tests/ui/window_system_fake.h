@@ -30,6 +30,9 @@ void FakeHotKeyIds(std::vector<std::int32_t> ids);
 void FakeUserEvents(std::vector<std::function<void()>> events);
 // The next CreateAndShowMainWindow fails: no window, no created event.
 void FakeMainWindowCannotBeMade();
+// The hot-key registration that comes after `after` more have returned throws
+// (as a fault inside the facility would), and returns no id.
+void FakeRegistrationThrows(std::size_t after);
 // The user clicks the control `controlId` of the main window (see
 // main_window_layout.h): its button-clicked event runs, if the window exists.
 void FakeClickControl(std::int32_t controlId);

@@ -258,6 +258,64 @@ case_window_refused() {
   pass "window refused: $said"
 }
 
+# Another program sends or posts QuilloLLK's window, and its hot-key label,
+# what neither its controls nor the system would (send-click.exe --send or
+# --post, one process per row): a WM_NOTIFY with no header, with an address in
+# the sender's memory or one nobody's; a WM_COMMAND of other ids and codes, or
+# naming no button or the wrong one; WM_HOTKEY of ids not QuilloLLK's; the
+# label's own notification with QuilloLLK's ids; WM_USER+n and WM_APP+n. A
+# message the system will not carry to another process counts as sent. After
+# each row QuilloLLK still runs; once all have come, and a moment more, the
+# game has had no click; then End, queued behind everything posted, clears
+# the board as usual.
+case_others_messages() {
+  start_program || return 1
+  start_game "$work/others.log" --seed 61 || return 1
+  local row status out=$work/send-click.out
+  while read -r row; do
+    status=0
+    # shellcheck disable=SC2086
+    WINEDEBUG=fixme-all,err+all "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' $row >"$out" 2>&1 || status=$?
+    if ((status != 0 && status != 3)); then
+      fail "'$row' was not handled (send-click exit $status): $(tr -d '\r' <"$out"); QuilloLLK said: $(tr -d '\r' <"$work/program.out" | tail -n 3)"
+      return 1
+    fi
+    ((status == 0)) || echo "'$row': $(tr -d '\r' <"$out")"
+    program_alive || { fail "QuilloLLK did not survive '$row': $(tr -d '\r' <"$work/program.out")"; return 1; }
+  done <<'ROWS'
+--send 0 0x4E 1001 0
+--send 0 0x4E 1001 header
+--send 0 0x4E 1001 0x10
+--post 0 0x4E 1001 0
+--post 0 0x4E 1001 header
+--post 0 0x4E 1001 0x10
+--send 0 0x111 1003 0
+--send 0 0x111 1003 @1004
+--send 0 0x111 0x503EC @1004
+--send 0 0x111 0x103EC 0
+--send 0 0x111 1 0
+--post 0 0x111 1004 0
+--send 0 0x312 3 0x230000
+--send 0 0x312 0 0x230000
+--post 0 0x312 0xBFFF 0x230000
+--send 1005 0x8001 1 0
+--post 1005 0x8001 2 0x230000
+--send 0 0x8001 2 0
+--send 0 0x400 2 0
+--send 0 0x401 2 header
+--post 0 0x8000 1 0x10
+--send 1005 0x401 1 0x10
+ROWS
+  quiet_for 1 "$work/others.log"
+  [ "$(count_events "$work/others.log" click)" -eq 0 ] ||
+    { fail "other programs' messages clicked the game: $(grep -c ' click ' "$work/others.log") clicks"; return 1; }
+  program_alive || { fail "QuilloLLK did not survive the messages: $(tr -d '\r' <"$work/program.out")"; return 1; }
+  focus "$GAME_WINDOW" || return 1
+  press End
+  expect_whole_run "$work/others.log" "End after other programs' messages" || return 1
+  program_alive || { fail "QuilloLLK is gone after End"; return 1; }
+}
+
 # program_sent WHAT LOG ARGS...: another process sends QuilloLLK's window a
 # message (send-click.exe with ARGS after the window's title) while the game
 # of LOG holds on a click, and this returns once QuilloLLK has handled it: at

@@ -4,6 +4,7 @@
 // when it is closed, even in the middle of a command.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -274,6 +275,182 @@ TEST_F(MainWindow, AKeyHeldElsewhereLeavesTheOtherKeyAndTheButtonsWorking) {
     EXPECT_EQ(clicks, FirstPair);
     UnregisterHotKey(holder, 0xB001);
     DestroyWindow(holder);
+}
+
+// ---- messages from another thread or program
+
+// One message that another thread sends or posts to MainWindow or to 标签1,
+// and whether the system let it go (a pointer message cannot be posted).
+struct Delivery {
+    HWND to;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool posted;
+    bool delivered = false;
+};
+
+DWORD WINAPI Deliver(void* parameter) {
+    Delivery& d = *static_cast<Delivery*>(parameter);
+    DWORD_PTR result = 0;
+    d.delivered = d.posted ? PostMessageW(d.to, d.message, d.wParam, d.lParam) != 0
+                           : SendMessageTimeoutW(d.to, d.message, d.wParam, d.lParam, SMTO_NORMAL, 30000, &result) != 0;
+    return 0;
+}
+
+// Delivers `d` from a thread of its own, while this thread handles what comes
+// (a message sent from another thread is handled only while its receiver asks
+// for messages); then what was posted. False when the other thread is stuck.
+bool FromAnotherThread(Delivery& d) {
+    const HANDLE thread = CreateThread(nullptr, 0, Deliver, &d, 0, nullptr);
+    if (thread == nullptr)
+        return false;
+    DWORD woken;
+    while ((woken = MsgWaitForMultipleObjects(1, &thread, FALSE, 30000, QS_ALLINPUT)) == WAIT_OBJECT_0 + 1)
+        DrainMessages();
+    CloseHandle(thread);
+    DrainMessages();
+    return woken == WAIT_OBJECT_0;
+}
+
+// A link's click notification, in this process's memory.
+NMHDR LinkClick(HWND from) { return NMHDR{from, 1001, static_cast<UINT>(NM_CLICK)}; }
+
+BOOL CALLBACK CountChild(HWND, LPARAM counter) {
+    ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+
+int ChildCount(HWND window) {
+    int count = 0;
+    EnumChildWindows(window, CountChild, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+bool Shell32Loaded() { return GetModuleHandleW(L"shell32.dll") != nullptr; }
+
+// Counts the access violations raised on one thread while it lives: also
+// those the system then drops (64-bit Wine drops a fault inside a window
+// procedure that it called for a message sent from another thread, where
+// 32-bit Windows ends the program).
+class AccessViolations {
+public:
+    AccessViolations() {
+        thread_ = GetCurrentThreadId();
+        handler_ = AddVectoredExceptionHandler(1, Count);
+    }
+    ~AccessViolations() { RemoveVectoredExceptionHandler(handler_); }
+    AccessViolations(const AccessViolations&) = delete;
+    AccessViolations& operator=(const AccessViolations&) = delete;
+    static int Seen() { return seen_; }
+
+private:
+    static LONG CALLBACK Count(EXCEPTION_POINTERS* exception) {
+        if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && GetCurrentThreadId() == thread_)
+            ++seen_;
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    static inline DWORD thread_ = 0;
+    static inline int seen_ = 0;
+    void* handler_ = nullptr;
+};
+
+// Another thread (standing for another program, whose pointers would not even
+// be addresses in our memory) sends or posts the window and the label what
+// neither our controls nor the system would: notifications with no header, a
+// header out of reach, or one of a window not ours; commands of other ids
+// and codes, or naming no button or the wrong one; hot keys of ids not ours;
+// a second creation; and the private message ranges. None may crash the
+// program, click the game, open the link, or cost the window its keys, and
+// End then clears the board as before.
+TEST_F(MainWindow, AnotherThreadsMessagesRunNothingAndHarmNothing) {
+    StartGame();
+    OpenMainWindow();
+    ASSERT_FALSE(Shell32Loaded()) << "the link is followed only when clicked, so nothing has loaded shell32 yet";
+    const HWND main = Main();
+    const HWND label = Control(1005);
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    void* const unmapped = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);  // reserved, never readable
+    ASSERT_NE(unmapped, nullptr);
+    NMHDR ourLinksClick = LinkClick(Control(1001));
+    NMHDR othersClick = LinkClick(other);
+    const auto at = [](const void* p) { return reinterpret_cast<LPARAM>(p); };
+    const auto button = [](int id) { return reinterpret_cast<LPARAM>(Control(id)); };
+    const WPARAM notOurs = static_cast<WPARAM>(HomeHotKeyId + EndHotKeyId + 100);
+    const WPARAM home = static_cast<WPARAM>(HomeHotKeyId);
+    const WPARAM end = static_cast<WPARAM>(EndHotKeyId);
+    const LPARAM endKey = MAKELPARAM(0, VK_END);
+    const AccessViolations violations;
+
+    const struct {
+        const char* what;
+        Delivery d;
+    } cases[] = {
+        {"WM_NOTIFY, lParam 0", {main, WM_NOTIFY, 1001, 0, false}},
+        {"WM_NOTIFY, an address not readable", {main, WM_NOTIFY, 1001, at(unmapped), false}},
+        {"WM_NOTIFY, a low address", {main, WM_NOTIFY, 1001, 0x10, false}},
+        {"WM_NOTIFY, our link's click sent by another thread", {main, WM_NOTIFY, 1001, at(&ourLinksClick), false}},
+        {"WM_NOTIFY, a click of a window not ours", {main, WM_NOTIFY, 1001, at(&othersClick), false}},
+        {"WM_NOTIFY posted, lParam 0", {main, WM_NOTIFY, 1001, 0, true}},
+        {"WM_NOTIFY posted, an address not readable", {main, WM_NOTIFY, 1001, at(unmapped), true}},
+        {"WM_COMMAND, 消一个's id and BN_CLICKED, no window", {main, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), 0, false}},
+        {"WM_COMMAND, 消一个's id naming 全消", {main, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), button(1004), false}},
+        {"WM_COMMAND, 全消's id naming a window not ours", {main, WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), at(other), false}},
+        {"WM_COMMAND, 全消 double-clicked", {main, WM_COMMAND, MAKEWPARAM(1004, BN_DOUBLECLICKED), button(1004), false}},
+        {"WM_COMMAND, 全消 taking the focus", {main, WM_COMMAND, MAKEWPARAM(1004, BN_SETFOCUS), button(1004), false}},
+        {"WM_COMMAND, 全消's id as an accelerator", {main, WM_COMMAND, MAKEWPARAM(1004, 1), 0, false}},
+        {"WM_COMMAND, the link's id", {main, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), button(1001), false}},
+        {"WM_COMMAND, the label's id", {main, WM_COMMAND, MAKEWPARAM(1005, BN_CLICKED), button(1005), false}},
+        {"WM_COMMAND, IDOK", {main, WM_COMMAND, IDOK, 0, false}},
+        {"WM_COMMAND posted, 全消's id, no window", {main, WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), 0, true}},
+        {"WM_HOTKEY, an id not ours", {main, WM_HOTKEY, notOurs, endKey, false}},
+        {"WM_HOTKEY, id 0", {main, WM_HOTKEY, 0, endKey, false}},
+        {"WM_HOTKEY, the largest id", {main, WM_HOTKEY, ~WPARAM{0}, endKey, false}},
+        {"WM_HOTKEY posted, an id not ours", {main, WM_HOTKEY, notOurs, endKey, true}},
+        {"WM_CREATE again", {main, WM_CREATE, 0, 0, false}},
+        {"the label's notification, Home's id", {label, WM_APP + 1, home, 0, false}},
+        {"the label's notification posted, End's id", {label, WM_APP + 1, end, endKey, true}},
+        {"the label's notification, an id not ours", {label, WM_APP + 1, notOurs, 0, false}},
+        {"WM_APP + 1 to the window, End's id", {main, WM_APP + 1, end, endKey, false}},
+        {"WM_USER", {main, WM_USER, end, 0, false}},
+        {"WM_USER + 1, lParam not readable", {main, WM_USER + 1, end, at(unmapped), false}},
+        {"WM_USER + 1 to the label", {label, WM_USER + 1, home, at(unmapped), false}},
+        {"WM_APP", {main, WM_APP, home, 0, false}},
+        {"WM_APP + 2 posted", {main, WM_APP + 2, home, at(unmapped), true}},
+        {"WM_APP + 0x3FFF to the label", {label, WM_APP + 0x3FFF, end, at(unmapped), false}},
+    };
+    for (const auto& c : cases) {
+        clicks.clear();
+        Delivery d = c.d;
+        const int violationsBefore = AccessViolations::Seen();
+        ASSERT_TRUE(FromAnotherThread(d)) << c.what << ": the other thread is still waiting for an answer";
+        EXPECT_EQ(AccessViolations::Seen(), violationsBefore) << c.what << ": an access violation, which ends the program";
+        EXPECT_TRUE(d.delivered || d.posted) << c.what << ": the message was not handled";
+        EXPECT_EQ(clicks, std::vector<LPARAM>{}) << c.what << ": the game was clicked";
+        EXPECT_FALSE(Shell32Loaded()) << c.what << ": the link was followed";
+        EXPECT_EQ(MainWindowHandle(), reinterpret_cast<WindowHandle>(main)) << c.what;
+        EXPECT_EQ(ChildCount(main), 5) << c.what;
+        EXPECT_FALSE(KeyIsFree(VK_HOME)) << c.what << ": Home is no longer ours";
+        EXPECT_FALSE(KeyIsFree(VK_END)) << c.what << ": End is no longer ours";
+        // The board is still cleared as before, by the key's own route.
+        PressHotKey(EndHotKeyId, VK_END);
+        EXPECT_EQ(clicks, BothPairs) << c.what << ": End afterwards";
+    }
+    VirtualFree(unmapped, 0, MEM_RELEASE);
+    DestroyWindow(other);
+}
+
+// Our own thread's notification with a header is read, but the link is
+// followed only for a click of our own link, not of a window that merely
+// bears its id.
+TEST_F(MainWindow, OnlyOurOwnLinksClickIsFollowed) {
+    OpenMainWindow();
+    ASSERT_FALSE(Shell32Loaded()) << "the link is followed only when clicked, so nothing has loaded shell32 yet";
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    NMHDR othersClick = LinkClick(other);
+    SendMessageW(Main(), WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&othersClick));
+    EXPECT_FALSE(Shell32Loaded()) << "a click of a window not ours was followed";
+    DestroyWindow(other);
 }
 
 // ---- a creation that fails
