@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "blog_address.h"
+
 inline constexpr std::u16string_view MainWindowTitle = u"Quillo连连看辅助1.0";
 // Outer size, title bar and border included, and screen position.
 inline constexpr std::int32_t MainWindowLeft = 50;
@@ -14,7 +16,7 @@ inline constexpr std::int32_t MainWindowWidth = 232;
 inline constexpr std::int32_t MainWindowHeight = 120;
 
 // Where a click on the hyperlink leads: the maker's blog.
-inline constexpr std::u16string_view MakerBlogAddress = u"https://blog.quillo.example/";
+inline constexpr std::u16string_view MakerBlogAddress = ConfiguredBlogAddress;
 
 enum class ControlKind { PushButton, Label, Hyperlink };
 

@@ -43,12 +43,14 @@ set_tests_properties(release.same_bytes PROPERTIES FIXTURES_REQUIRED release_bui
 set_tests_properties(release.contents PROPERTIES FIXTURES_REQUIRED release_here TIMEOUT 120)
 
 # The zip's QuilloLLK.exe, unchanged, beside the 32-bit practice game: End
-# clears a full, a half and a hand-made board in solve-board's order, and once
-# it is closed its keys are free.
+# clears a full, a half and a hand-made board in solve-board's order, once it
+# is closed its keys are free, and its link opens the address it was built
+# with.
 add_test(NAME release.zip_exe COMMAND ${release_checks} zip-exe ${release_out} ${CMAKE_BINARY_DIR}/bin/practice-game.exe)
 set_tests_properties(release.zip_exe PROPERTIES FIXTURES_REQUIRED release_here FIXTURES_SETUP zip_exe TIMEOUT 60)
-foreach(case end_clears close_frees_keys)
+foreach(case end_clears close_frees_keys link_opens_address)
   llk_wine_test(release.ZipExe.${case} 300 "end-to-end" env LLK_BIN=${release_out}/zip-exe/bin
+                LLK_LINK_ADDRESS_FILE=${release_out}/zip-exe/link-address
                 bash ${CMAKE_SOURCE_DIR}/tests/win32/end_to_end.sh ${case})
   set_tests_properties(release.ZipExe.${case} PROPERTIES FIXTURES_REQUIRED "wine_session;zip_exe")
 endforeach()

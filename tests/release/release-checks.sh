@@ -13,11 +13,12 @@
 #       EXE holds not libstdc++'s verbose terminate handler but the one of
 #       app/terminate_handler.cpp.
 #   release-checks.sh build-here OUT
-#       scripts/release into OUT/here, under the caller's settings.
+#       scripts/release into OUT/here, under the caller's settings, with the
+#       link's address set (LLK_BLOG_ADDRESS) to one of these checks' own.
 #   release-checks.sh build-clone OUT
 #       scripts/release again, in a clone of HEAD at another path, under another
 #       time zone, language and umask and, as root, as the user nobody with a
-#       home of its own; into OUT/clone.
+#       home of its own, with the same address; into OUT/clone.
 #   release-checks.sh same-bytes OUT
 #       the two builds' zip, debug file, SHA256SUMS and BUILDINFO are the same
 #       bytes.
@@ -28,11 +29,12 @@
 #       .gnu_debuglink to the QuilloLLK.exe.debug beside the zip, the
 #       imports and the terminate handler above; neither holds a build path;
 #       the texts are CRLF, the guide UTF-8 with a byte order mark; BUILDINFO
-#       names the commit.
+#       names the commit and the link's address, which the exe holds.
 #   release-checks.sh zip-exe OUT PRACTICE_GAME
 #       QuilloLLK.exe taken out of the zip unchanged (its SHA-256 against the
 #       zip entry's), in OUT/zip-exe/bin beside the practice game, for the
-#       end-to-end cases that run it.
+#       end-to-end cases that run it; the address it was built with in
+#       OUT/zip-exe/link-address.
 #
 # Exits non-zero when a check fails, after saying why.
 set -euo pipefail
@@ -70,12 +72,16 @@ check_terminate_handler() {
 
 # The release is built from HEAD; BUILDINFO says which commit.
 commit=$(git rev-parse HEAD)
+# Both builds take this address for the window's link, not the placeholder:
+# it must reach the exe and BUILDINFO as given, characters that mean
+# something to a shell, make or C++ included.
+check_address='https://quillo.example.net/llk/report?from=release-check&v=1.0#top'
 
 build_here() {
   local out=$1
   rm -rf "$out/here"
   mkdir -p "$out"
-  scripts/release "$out/here"
+  LLK_BLOG_ADDRESS=$check_address scripts/release "$out/here"
   echo "(built here as $(id -un), umask $(umask), TZ=${TZ:-unset}, LANG=${LANG:-unset}${LC_ALL:+, LC_ALL=$LC_ALL})"
 }
 
@@ -129,7 +135,7 @@ build_clone() {
   (
     umask 077
     cd "$copy/QuilloLLK"
-    TZ=Pacific/Kiritimati LANG=$other_language LC_ALL=$other_language "${as_other[@]}" scripts/release "$copy/dist"
+    TZ=Pacific/Kiritimati LANG=$other_language LC_ALL=$other_language "${as_other[@]}" LLK_BLOG_ADDRESS="$check_address" scripts/release "$copy/dist"
   )
   echo "(built in the clone as $(stat -c %U "$copy/dist/SHA256SUMS"), umask 077, TZ=Pacific/Kiritimati, LANG=$other_language)"
   cp "$copy/dist/"* "$out/clone/"
@@ -164,6 +170,8 @@ contents() {
   unzip -q "$out/here/$zip" -d "$unpacked"
   "$tool" zip "$out/here/$zip" --entries QuilloLLK.exe,README.txt,LICENSE.txt || fail "the zip's entries"
   grep -qx "commit: $commit" "$out/here/BUILDINFO" || fail "BUILDINFO does not name the commit $commit"
+  grep -qxF "LLK_BLOG_ADDRESS: $check_address" "$out/here/BUILDINFO" ||
+    fail "BUILDINFO does not name the link's address $check_address"
   exe=$unpacked/QuilloLLK.exe
   epoch=$(git log -1 --format=%ct "$commit")
   # Windows gives a window the frame metrics of the subsystem version the
@@ -178,6 +186,11 @@ contents() {
     leaked=$(strings -a "$f" | grep -F -e "$root" -e "$(cat "$out/clone/.build-path" 2>/dev/null || echo "$root")" | head -n 3 || true)
     [ -z "$leaked" ] || fail "$(basename "$f") holds a build path: $leaked"
   done
+  # The address as the program holds it, UTF-16, and the placeholder gone.
+  strings -a -e l "$exe" | grep -qF -- "$check_address" ||
+    fail "the zip's QuilloLLK.exe does not hold the address it was built with, $check_address"
+  ! strings -a -e l "$exe" | grep -qF blog.quillo.example ||
+    fail "the zip's QuilloLLK.exe still holds the placeholder address"
   "$tool" text "$unpacked/README.txt" --crlf --bom --utf8 || fail "README.txt in the zip"
   "$tool" text "$unpacked/LICENSE.txt" --crlf --utf8 || fail "LICENSE.txt in the zip"
   finish "the zip's contents ($zip $(stat -c %s "$out/here/$zip") bytes, QuilloLLK.exe $(stat -c %s "$exe") bytes stripped)"
@@ -195,6 +208,7 @@ zip_exe() {
   taken=$(sha256sum <"$bin/QuilloLLK.exe" | cut -d' ' -f1)
   [ "$entry" = "$taken" ] || fail "the QuilloLLK.exe taken out of $zip ($taken) is not the zip entry's bytes ($entry)"
   cp "$game" "$bin/"
+  printf '%s' "$check_address" >"$out/zip-exe/link-address"
   finish "QuilloLLK.exe from $zip (built from ${built_from:0:12}), sha256 $taken, in $bin"
 }
 

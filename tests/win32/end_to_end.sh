@@ -144,4 +144,40 @@ case_locales() {
   fi
 }
 
+# A click on the link opens the address the program was built with (the
+# build option LLK_BLOG_ADDRESS; LLK_LINK_ADDRESS_FILE holds it), through the
+# system's own handler of http and https addresses. Under Wine that is
+# winebrowser, which hands the address to the first browser of the prefix's
+# list (HKCU\Software\Wine\WineBrowser, Browsers): for this case a script of
+# ours that writes down what it is given. The list goes when the case ends,
+# however it ends.
+browsers_key='HKCU\Software\Wine\WineBrowser'
+case_link_opens_address() {
+  local expected
+  expected=$(cat "${LLK_LINK_ADDRESS_FILE:?the file holding the address QuilloLLK.exe was built with}") || return 1
+  if "$WINE" reg query "$browsers_key" /v Browsers >/dev/null 2>&1; then
+    fail "the prefix has a list of browsers of its own already: not ours to replace"
+    return 1
+  fi
+  # shellcheck disable=SC2016 # the "$1" is the browser script's own
+  printf '#!/bin/sh\nprintf %%s "$1" >"%s.part" && mv "%s.part" "%s"\n' "$work/opened" "$work/opened" "$work/opened" >"$work/browser"
+  chmod +x "$work/browser"
+  trap 'remove_browser; stop_started; rm -rf "$work"' EXIT
+  # One entry, quoted: winebrowser splits the list at commas, an entry at spaces.
+  quietly "setting the prefix's browser" "$WINE" reg add "$browsers_key" /v Browsers /d "\"$work/browser\"" /f || return 1
+  start_program || return 1
+  # The link's text starts at the left of its line, client (0, 72).
+  click_program 30 80
+  if ! wait_until 30 test -e "$work/opened"; then
+    fail "a click on the link opened nothing (no browser was started)"
+    return 1
+  fi
+  if [ "$(cat "$work/opened")" = "$expected" ]; then
+    pass "the link opened $expected"
+  else
+    fail "the link opened '$(cat "$work/opened")', not the address it was built with, '$expected'"
+  fi
+}
+remove_browser() { "$WINE" reg delete "$browsers_key" /v Browsers /f >/dev/null 2>&1; }
+
 run_case "$@"
