@@ -27,8 +27,11 @@ standard_title_bar=-270
 tall_title_bar=-450
 
 # set_scale DPI TITLE_BAR: the settings the programs started next are shown
-# with.
+# with. A program that crashes ends at once, its fault in the log, instead of
+# waiting on Wine's crash dialog until the case's timeout.
 set_scale() {
+  quietly "turning Wine's crash dialog off" \
+    "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f || return 1
   quietly "setting the prefix's DPI to $1" \
     "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f || return 1
   quietly "setting the title bar's height to $2" \
@@ -47,17 +50,23 @@ program_size() {
 # process, then QuilloLLK.exe at the same size, and its screenshot
 # (dpi-NAME.png).
 check_scale() {
-  local name=$1 dpi=$2 bar=$3 height output size
+  local name=$1 dpi=$2 bar=$3 height output size status ran
   height=$standard_title_bar
   [ "$bar" = tall ] && height=$tall_title_bar
   set_scale "$dpi" "$height" || { fail "the prefix could not be set to $dpi DPI"; return 1; }
   output=$work/dpi-test.out
-  if ! LLK_DPI=$dpi LLK_TITLE_BAR=$bar "$WINE" "$dpi_test" >"$output" 2>&1; then
-    tr -d '\r' <"$output"
-    fail "MainWindow at $dpi DPI, $bar title bar"
+  LLK_DPI=$dpi LLK_TITLE_BAR=$bar "$WINE" "$dpi_test" >"$work/dpi-test.crlf" 2>&1
+  status=$?
+  tr -d '\r' <"$work/dpi-test.crlf" >"$output"
+  # All it ran passed: a test program that crashed (under Wine, even with
+  # exit status 0) has no such summary.
+  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$output")
+  if [ "$status" -ne 0 ] || [ -z "$ran" ] || ! grep -qx "\[  PASSED  \] $ran tests\{0,1\}\." "$output"; then
+    cat "$output"
+    fail "MainWindow at $dpi DPI, $bar title bar (exit status $status)"
     return 1
   fi
-  tr -d '\r' <"$output" | grep -E '^\[ +(OK|PASSED) +\]|^window-size'
+  grep -E '^\[ +(OK|PASSED) +\]|^window-size' "$output"
   size=$(tr -d '\r' <"$output" | sed -n 's/^window-size \([0-9]*x[0-9]*\) .*/\1/p' | head -n1)
   [ -n "$size" ] || { fail "the test said nothing of the window's size"; return 1; }
   pass "MainWindow at $dpi DPI, $bar title bar: $size, everything inside"

@@ -169,8 +169,10 @@ protected:
 
 // ---- as the window opens
 
-// The prefix's DPI reached the window: the manifest made the process aware
-// of it (an unaware one is told 96 and stretched as a picture).
+// The prefix's DPI reached the window. Windows tells it only to a process
+// whose manifest declares it aware of the scale (win32.Resources checks that
+// ours does), and tells any other 96 and stretches its windows as pictures;
+// Wine 8 tells every process.
 TEST_F(ScaledMainWindow, IsShownAtTheDisplaysDpi) {
     EXPECT_EQ(GetDpiForWindow(Main()), setting_.dpi);
     const HDC screen = GetDC(nullptr);
