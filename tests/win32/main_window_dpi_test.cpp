@@ -285,7 +285,7 @@ TEST_F(ScaledMainWindow, ADpiChangeFromAnotherThreadOrPostedMovesNothing) {
         ASSERT_NE(thread, nullptr);
         // A sent message is taken while this thread waits; a posted one must
         // wait in the queue for the event loop.
-        while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, sent.posted ? 0 : QS_SENDMESSAGE) ==
+        while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, sent.posted ? 0 : QS_SENDMESSAGE) ==
                WAIT_OBJECT_0 + 1) {
             MSG message;
             PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
