@@ -30,8 +30,8 @@ Function User32Function(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
 }
 
-// The system DPI: every window's before Windows 8.1, and the one we know of
-// where the per-window call is missing.
+// The system DPI: every window's before Windows 8.1, and the best there is
+// where Windows has no per-window call (8.1 itself).
 UINT SystemDpi() {
     const HDC screen = GetDC(nullptr);
     const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
