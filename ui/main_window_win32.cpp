@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hot_key_facility_win32.h"
+#include "main_window_dpi_win32.h"
 #include "main_window_events.h"
 #include "main_window_layout.h"
 #include "resource.h"
@@ -22,27 +23,10 @@ constexpr wchar_t MainWindowClass[] = L"QuilloLLKMainWindow";
 // cleared when it is gone. The program's logic asks for it through
 // MainWindowHandle() and keeps no copy.
 HWND theMainWindow = nullptr;
-HFONT controlFont = nullptr;
 
 const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
 
 // ---- controls
-
-// The system's message font with a 12-pixel cell, as the layout was drawn for
-// (9 points): two lines fill the 24-pixel note. The face is the system's own;
-// the character set is the one our texts are written in, Simplified Chinese,
-// whatever the system's ANSI code page: with the system's own (often
-// DEFAULT_CHARSET, which means that code page's) a Western code page would
-// draw the Latin letters in one font and the Chinese in a linked one, and the
-// window would look different from one code page to the next.
-HFONT MakeControlFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    metrics.lfMessageFont.lfHeight = 12;  // positive: the cell height, not the glyphs'
-    metrics.lfMessageFont.lfCharSet = GB2312_CHARSET;
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-}
 
 // The Win32 class and styles of one kind of control.
 const wchar_t* ControlClass(ControlKind kind) {
@@ -84,14 +68,15 @@ LRESULT CALLBACK HotKeyLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(label, message, wParam, lParam);
 }
 
+// Each control in its box at 96 DPI and without its font: LayOutMainWindow
+// then gives it both for the window's DPI.
 void CreateControls(HWND window) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     for (const ControlLayout& control : MainWindowControls) {
-        const HWND child = CreateWindowExW(0, ControlClass(control.kind), ControlText(control).c_str(),
-                                           WS_CHILD | WS_VISIBLE | ControlStyle(control.kind), control.left,
-                                           control.top, control.width, control.height, window,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), FALSE);
+        CreateWindowExW(0, ControlClass(control.kind), ControlText(control).c_str(),
+                        WS_CHILD | WS_VISIBLE | ControlStyle(control.kind), control.left, control.top, control.width,
+                        control.height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance,
+                        nullptr);
     }
     SetWindowSubclass(GetDlgItem(window, HotKeyLabelId), HotKeyLabelProc, 0, 0);
 }
@@ -159,14 +144,16 @@ bool IsReadable(const void* address, std::size_t size) {
 // ---- events of MainWindow
 
 // Created: the window and all five controls exist before the event runs,
-// since the hot keys it registers name both. The system sends WM_CREATE from
-// this thread only; another program's copy would register the keys again
-// under new ids, which no press would carry.
+// since the hot keys it registers name both, and are laid out for the DPI
+// the window is shown at. The system sends WM_CREATE from this thread only;
+// another program's copy would register the keys again under new ids, which
+// no press would carry.
 LRESULT OnCreate(HWND window) {
     if (SentByAnotherThread())
         return 0;
     theMainWindow = window;
     CreateControls(window);
+    LayOutMainWindow(window, MainWindowDpi(window));
     MainWindowCreated();
     return 0;
 }
@@ -217,6 +204,7 @@ LRESULT HandleMainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_HOTKEY: ForwardHotKey(window, wParam, lParam); return 0;
     case WM_DESTROY: return OnDestroy();
     case WM_NCDESTROY: theMainWindow = nullptr; break;
+    case WM_DPICHANGED: return OnDpiChanged(window, wParam, lParam);
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -255,8 +243,6 @@ bool CreateAndShowMainWindow() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LINK_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    if (controlFont == nullptr)
-        controlFont = MakeControlFont();
     RegisterMainWindowClass(instance);
     // A fixed frame: a title bar with a close and a minimize box, no resizing.
     const std::wstring title(Wide(MainWindowTitle), MainWindowTitle.size());
@@ -274,6 +260,10 @@ bool CreateAndShowMainWindow() {
 void RunEventLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Windows sends WM_DPICHANGED, never posts it: a posted one is another
+        // program's, and its rectangle is not ours to read (OnDpiChanged).
+        if (message.message == WM_DPICHANGED)
+            message.lParam = 0;
         // Tab and Space move between and press the buttons, as in a dialog.
         if (theMainWindow != nullptr && IsDialogMessageW(theMainWindow, &message))
             continue;

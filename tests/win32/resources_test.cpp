@@ -44,14 +44,15 @@ std::wstring VersionString(const std::vector<char>& block, const wchar_t* key) {
     return static_cast<const wchar_t*>(value);
 }
 
-// ---- a small XML reader: elements, attributes and namespaces, enough for a
-// manifest (text, comments and processing instructions are passed over)
+// ---- a small XML reader: elements, attributes, namespaces and text, enough
+// for a manifest (comments and processing instructions are passed over)
 
 struct XmlElement {
     std::string space, name;  // the namespace's URI and the local name
     // By name; an attribute with a prefix goes under "{URI}name".
     std::map<std::string, std::string> attributes;
     std::vector<XmlElement> children;
+    std::string text;  // its own text, between its children, as written
 
     bool Is(const std::string& uri, const std::string& local) const { return space == uri && name == local; }
     std::vector<const XmlElement*> Children(const std::string& uri, const std::string& local) const {
@@ -216,6 +217,7 @@ private:
             const std::size_t next = text_.find('<', at_);
             if (next == std::string::npos)
                 return Fail("no end tag for <" + tag + ">");
+            element.text += text_.substr(at_, next - at_);
             at_ = next;
             if (Starts("</")) {
                 at_ += 2;
@@ -312,6 +314,8 @@ TEST(Resources, OneIconOf48By48At32Bits) {
 constexpr char AssemblyV1[] = "urn:schemas-microsoft-com:asm.v1";
 constexpr char AssemblyV3[] = "urn:schemas-microsoft-com:asm.v3";
 constexpr char Compatibility[] = "urn:schemas-microsoft-com:compatibility.v1";
+constexpr char WindowsSettings2005[] = "http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+constexpr char WindowsSettings2016[] = "http://schemas.microsoft.com/SMI/2016/WindowsSettings";
 
 // The Windows versions the program supports: 7, 8, 8.1, and 10 and 11.
 const std::vector<std::string> OurSupportedOs = {
@@ -416,6 +420,18 @@ TEST(Resources, TheManifestOfTheProgram) {
                     for (const XmlElement* level : privileges->Children(AssemblyV3, "requestedExecutionLevel"))
                         levels.push_back(level->Attribute("level"));
         EXPECT_EQ(levels, std::vector<std::string>{"asInvoker"});
+
+        // Aware of each display's scale: Windows 10 reads dpiAwareness, 7 and
+        // 8.1 only dpiAware, each under its own namespace.
+        std::vector<std::string> dpiSettings;
+        for (const XmlElement* application : manifest->Children(AssemblyV3, "application"))
+            for (const XmlElement* settings : application->Children(AssemblyV3, "windowsSettings")) {
+                for (const XmlElement* aware : settings->Children(WindowsSettings2005, "dpiAware"))
+                    dpiSettings.push_back("dpiAware " + aware->text);
+                for (const XmlElement* awareness : settings->Children(WindowsSettings2016, "dpiAwareness"))
+                    dpiSettings.push_back("dpiAwareness " + awareness->text);
+            }
+        EXPECT_EQ(dpiSettings, (std::vector<std::string>{"dpiAware true/pm", "dpiAwareness PerMonitorV2, PerMonitor"}));
     }
 }
 
