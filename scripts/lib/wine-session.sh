@@ -20,9 +20,57 @@
 #   count_events LOG EVENT       how many EVENT lines LOG has
 #   window_named TEXT            the X window id of a window whose name has TEXT
 #   give_focus WINDOW / press KEY   give the keyboard focus, press a key
+#   read_conf FILE KEY...        KEY=VALUE lines of FILE into those variables
+#   read_session_conf FILE       a tree's wine-session.conf: LLK_WINE, LLK_BIN,
+#                                SOLVE_BOARD
+#   title_pattern TITLE          TITLE as a pattern of xdotool search --name
+#
+# Sourcing it also reads tools/practice-game/windows.conf: GAME_TITLE and
+# PROGRAM_TITLE, the titles of the practice game's window and of QuilloLLK's,
+# and BOARD_LEFT, BOARD_TOP, TILE_WIDTH, TILE_HEIGHT, CLICK_LEFT, CLICK_UP,
+# where the game's tiles lie and where in a tile the program clicks.
 
 started_pids=()
 wine_wrapper=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine
+
+# read_conf FILE KEY...: sets each KEY to its value in FILE. FILE holds lines
+# KEY=VALUE: the key up to the first '=', the value the rest of the line,
+# byte for byte (spaces, quotes, $, Chinese), never read as shell. Blank
+# lines and lines that start with # are skipped. Fails, saying why, on a
+# line with a key not asked for, a line with no '=', or a KEY missing.
+read_conf() {
+  local conf_file=$1 conf_line conf_key conf_known conf_k
+  shift
+  local -A conf_seen=()
+  [ -r "$conf_file" ] || { echo "$conf_file: cannot be read" >&2; return 1; }
+  while IFS= read -r conf_line || [ -n "$conf_line" ]; do
+    case $conf_line in '' | '#'*) continue ;; esac
+    [[ $conf_line == *=* ]] || { echo "$conf_file: not a KEY=VALUE line: $conf_line" >&2; return 1; }
+    conf_key=${conf_line%%=*}
+    conf_known=0
+    for conf_k; do [ "$conf_k" != "$conf_key" ] || conf_known=1; done
+    ((conf_known)) || { echo "$conf_file: unknown key '$conf_key' (known: $*)" >&2; return 1; }
+    printf -v "$conf_key" '%s' "${conf_line#*=}"
+    conf_seen[$conf_key]=1
+  done <"$conf_file"
+  for conf_key; do
+    [ -n "${conf_seen[$conf_key]:-}" ] || { echo "$conf_file: no $conf_key" >&2; return 1; }
+  done
+}
+
+# read_session_conf FILE: what a Windows build tree's wine-session.conf
+# (written by tests/win32/CMakeLists.txt) says: the Wine loader (LLK_WINE),
+# the programs' folder (LLK_BIN) and the host's solve-board (SOLVE_BOARD).
+read_session_conf() { read_conf "$1" LLK_WINE LLK_BIN SOLVE_BOARD; }
+
+# The practice game's window and QuilloLLK's, as the game is built with them
+# (tools/practice-game/CMakeLists.txt makes the same file C++).
+read_conf "$(dirname "${BASH_SOURCE[0]}")/../../tools/practice-game/windows.conf" \
+  GAME_TITLE PROGRAM_TITLE BOARD_LEFT BOARD_TOP TILE_WIDTH TILE_HEIGHT CLICK_LEFT CLICK_UP
+
+# title_pattern TITLE: a pattern that xdotool search --name (an extended
+# regular expression) matches against TITLE itself and nothing else.
+title_pattern() { printf '^%s$\n' "$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1")"; }
 
 # without_tmpdir COMMAND...: COMMAND with TMPDIR unset, for Wine's own
 # programs (wineserver) run by name: Wine must find the prefix's server where
@@ -203,15 +251,17 @@ start_game() {
     return 1
   fi
   GAME_PID=$LAUNCHED_PID
-  GAME_WINDOW=$(wait_for_window '连连看角色版')
+  GAME_WINDOW=$(wait_for_window "$(title_pattern "$GAME_TITLE")")
 }
 
 # PROGRAM_PID is its process, PROGRAM_WINDOW its X window.
 start_program() {
-  launch_output=${work:+$work/program.out} launch window_named 'Quillo连连看辅助' -- "$WINE" "$LLK_BIN/QuilloLLK.exe" ||
+  local title
+  title=$(title_pattern "$PROGRAM_TITLE")
+  launch_output=${work:+$work/program.out} launch window_named "$title" -- "$WINE" "$LLK_BIN/QuilloLLK.exe" ||
     { echo "QuilloLLK did not start" >&2; return 1; }
   PROGRAM_PID=$LAUNCHED_PID
-  PROGRAM_WINDOW=$(window_named 'Quillo连连看辅助')
+  PROGRAM_WINDOW=$(window_named "$title")
 }
 
 # started_or_gone PID COMMAND...: COMMAND succeeds, or process PID has ended.
