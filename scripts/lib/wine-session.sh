@@ -19,12 +19,20 @@
 #                                a session of TREE started, COMMAND run in it,
 #                                the session stopped (the demo, the soak, the
 #                                benchmarks)
-#   read_session_conf FILE       a tree's wine-session.conf
 #   wait_until SECONDS COMMAND... polls COMMAND every 0.1 s until it succeeds
 #   quietly WHAT COMMAND...      COMMAND's output shown only when it fails
 #   count_events LOG EVENT       how many EVENT lines LOG has
 #   window_named TEXT            the X window id of a window whose name has TEXT
 #   give_focus WINDOW / press KEY   give the keyboard focus, press a key
+#   read_conf FILE KEY...        KEY=VALUE lines of FILE into those variables
+#   read_session_conf FILE       a tree's wine-session.conf: LLK_WINE, LLK_BIN,
+#                                SOLVE_BOARD
+#   title_pattern TITLE          TITLE as a pattern of xdotool search --name
+#
+# Sourcing it also reads tools/practice-game/windows.conf: GAME_TITLE and
+# PROGRAM_TITLE, the titles of the practice game's window and of QuilloLLK's,
+# and BOARD_LEFT, BOARD_TOP, TILE_WIDTH, TILE_HEIGHT, CLICK_LEFT, CLICK_UP,
+# where the game's tiles lie and where in a tile the program clicks.
 
 started_pids=()
 wine_session_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -34,7 +42,7 @@ wine_wrapper=$wine_session_lib/wine
 # The programs a session runs, by the name of their exe: ours (the build's
 # bin/ and tests/win32/) and the Wine program the startup benchmark keeps open.
 our_programs=(QuilloLLK.exe practice-game.exe process-stats.exe send-click.exe command-bench.exe minimal-window.exe
-  refuse-window.exe win32_tests.exe main_window_create_test.exe notepad.exe)
+  refuse-window.exe win32_tests.exe main_window_create_test.exe main_window_dpi_test.exe notepad.exe)
 our_programs_pattern=$(IFS='|'; echo "${our_programs[*]//./\\.}")
 
 # The locale of the Wine programs of a session, whose texts are Chinese. Only
@@ -42,12 +50,44 @@ our_programs_pattern=$(IFS='|'; echo "${our_programs[*]//./\\.}")
 # English in the session's log.
 wine_locale=zh_CN.UTF-8
 
-# read_session_conf FILE: the tree's settings that CMake writes (LLK_WINE,
-# LLK_BIN, SOLVE_BOARD).
-read_session_conf() {
-  # shellcheck disable=SC1090
-  . "$1"
+# read_conf FILE KEY...: sets each KEY to its value in FILE. FILE holds lines
+# KEY=VALUE: the key up to the first '=', the value the rest of the line,
+# byte for byte (spaces, quotes, $, Chinese), never read as shell. Blank
+# lines and lines that start with # are skipped. Fails, saying why, on a
+# line with a key not asked for, a line with no '=', or a KEY missing.
+read_conf() {
+  local conf_file=$1 conf_line conf_key conf_known conf_k
+  shift
+  local -A conf_seen=()
+  [ -r "$conf_file" ] || { echo "$conf_file: cannot be read" >&2; return 1; }
+  while IFS= read -r conf_line || [ -n "$conf_line" ]; do
+    case $conf_line in '' | '#'*) continue ;; esac
+    [[ $conf_line == *=* ]] || { echo "$conf_file: not a KEY=VALUE line: $conf_line" >&2; return 1; }
+    conf_key=${conf_line%%=*}
+    conf_known=0
+    for conf_k; do [ "$conf_k" != "$conf_key" ] || conf_known=1; done
+    ((conf_known)) || { echo "$conf_file: unknown key '$conf_key' (known: $*)" >&2; return 1; }
+    printf -v "$conf_key" '%s' "${conf_line#*=}"
+    conf_seen[$conf_key]=1
+  done <"$conf_file"
+  for conf_key; do
+    [ -n "${conf_seen[$conf_key]:-}" ] || { echo "$conf_file: no $conf_key" >&2; return 1; }
+  done
 }
+
+# read_session_conf FILE: what a Windows build tree's wine-session.conf
+# (written by tests/win32/CMakeLists.txt) says: the Wine loader (LLK_WINE),
+# the programs' folder (LLK_BIN) and the host's solve-board (SOLVE_BOARD).
+read_session_conf() { read_conf "$1" LLK_WINE LLK_BIN SOLVE_BOARD; }
+
+# The practice game's window and QuilloLLK's, as the game is built with them
+# (tools/practice-game/CMakeLists.txt makes the same file C++).
+read_conf "$(dirname "${BASH_SOURCE[0]}")/../../tools/practice-game/windows.conf" \
+  GAME_TITLE PROGRAM_TITLE BOARD_LEFT BOARD_TOP TILE_WIDTH TILE_HEIGHT CLICK_LEFT CLICK_UP
+
+# title_pattern TITLE: a pattern that xdotool search --name (an extended
+# regular expression) matches against TITLE itself and nothing else.
+title_pattern() { printf '^%s$\n' "$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1")"; }
 
 # without_tmpdir COMMAND...: COMMAND with TMPDIR unset, for Wine's own
 # programs (wineserver) run by name: Wine must find the prefix's server where
@@ -228,15 +268,17 @@ start_game() {
     return 1
   fi
   GAME_PID=$LAUNCHED_PID
-  GAME_WINDOW=$(wait_for_window '连连看角色版')
+  GAME_WINDOW=$(wait_for_window "$(title_pattern "$GAME_TITLE")")
 }
 
 # PROGRAM_PID is its process, PROGRAM_WINDOW its X window.
 start_program() {
-  launch_output=${work:+$work/program.out} launch window_named 'Quillo连连看辅助' -- "$WINE" "$LLK_BIN/QuilloLLK.exe" ||
+  local title
+  title=$(title_pattern "$PROGRAM_TITLE")
+  launch_output=${work:+$work/program.out} launch window_named "$title" -- "$WINE" "$LLK_BIN/QuilloLLK.exe" ||
     { echo "QuilloLLK did not start" >&2; return 1; }
   PROGRAM_PID=$LAUNCHED_PID
-  PROGRAM_WINDOW=$(window_named 'Quillo连连看辅助')
+  PROGRAM_WINDOW=$(window_named "$title")
 }
 
 # started_or_gone PID COMMAND...: COMMAND succeeds, or process PID has ended.

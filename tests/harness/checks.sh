@@ -25,6 +25,11 @@
 #   guardian_ends       the guardian tears the session down however it ends:
 #                       an error of its own after ready (its log in English),
 #                       a TERM, its owner killed with kill -9
+#   folder_with_space   a clone of HEAD under a folder named with a space and
+#                       Chinese characters builds what an end-to-end case
+#                       needs, and that case passes there, with the session's
+#                       start and stop around it, as ctest --preset win64 runs
+#                       them
 #
 # The sessions here are named ones of the win64 tree (LLK_WINE_SESSION), so
 # that they never meet a session ctest --preset win64 may be running.
@@ -40,7 +45,7 @@ pass() { echo "ok: $*"; }
 
 [ -f "$tree/wine-session.conf" ] && [ -f "$tree/bin/QuilloLLK.exe" ] ||
   { echo "FAIL: build the win64 preset first (cmake --preset win64 && cmake --build --preset win64)"; exit 1; }
-. "$tree/wine-session.conf"
+read_session_conf "$tree/wine-session.conf" || exit 1
 
 # ---- no_tests
 
@@ -248,6 +253,58 @@ case_interrupted() {
     fail "the run left: $(tr '\n' ' ' <<<"$added")"
   fi
   unset LLK_WINE_SESSION LLK_SESSION_OWNER
+}
+
+# ---- a folder whose name has a space and Chinese characters
+
+# The clone lives in the build tree, in a folder of its own that goes
+# whichever way the check ends (one that a kill -9 left is removed first).
+# Only what the case needs is built: the exe, the practice game (the session
+# keeps Wine's desktop up with it) and the host tools (solve-board). Its
+# build's and ctest's output stay in the check's own folder, outside the
+# clone.
+case_folder_with_space() {
+  local dir=$work/folder-with-space base="$root/build/tmp/我的 项目" clone
+  clone=$base/QuilloLLK
+  rm -rf "$dir" "$base"
+  mkdir -p "$dir" "$base"
+  spaced_base=$base spaced_clone=$clone
+  trap 'end_spaced_clone' RETURN
+  trap 'end_spaced_clone; exit 1' INT TERM HUP
+  { git clone -q --no-checkout --no-hardlinks "$root" "$clone" &&
+    git -C "$clone" checkout -q --detach "$(git rev-parse HEAD)"; } >"$dir/clone.out" 2>&1 ||
+    { fail "a clone of HEAD into '$clone' failed: $(cat "$dir/clone.out")"; return 1; }
+  (
+    cd "$clone" &&
+      cmake --preset win64 &&
+      cmake --build --preset win64 --target QuilloLLK practice-game host-tools
+  ) >"$dir/build.out" 2>&1 ||
+    { fail "the clone under '$base' did not configure and build: $(tail -n 15 "$dir/build.out" | tr '\n' ' ')"; return 1; }
+  # The clone's prefix starts as a copy of this tree's, when that one has
+  # been booted: a first boot takes a minute or more.
+  if [ -f "$tree/wine-session/prefix/system.reg" ]; then
+    mkdir -p "$clone/build/win64/wine-session"
+    cp -a "$tree/wine-session/prefix" "$clone/build/win64/wine-session/prefix"
+  fi
+  # A case whose board file, log and hold files all lie under that folder.
+  if (cd "$clone" && ctest --preset win64 -R '^win32\.EndToEnd\.end_clears$') >"$dir/ctest.out" 2>&1; then
+    pass "in '$clone': $(grep -E '^[0-9]+% tests passed' "$dir/ctest.out")"
+  else
+    fail "ctest in '$clone' failed:"
+    sed 's/^/  | /' "$dir/ctest.out"
+    for log in "$clone/build/win64/wine-session/session.log" "$clone/build/win64/Testing/Temporary/LastTest.log"; do
+      [ -f "$log" ] && { echo "  $log:"; tr -d '\r' <"$log" | tail -n 40 | sed 's/^/  | /'; }
+    done
+  fi
+}
+
+# The clone goes, after its session (which its own ctest stopped, or its
+# guardian tore down as that ctest ended).
+end_spaced_clone() {
+  trap - RETURN INT TERM HUP
+  [ -d "$spaced_clone/build/win64" ] && "$spaced_clone/scripts/wine-session" stop "$spaced_clone/build/win64" >/dev/null 2>&1
+  rm -rf "$spaced_base"
+  return 0
 }
 
 # hold: inside a session, the practice game and QuilloLLK, then a wait that

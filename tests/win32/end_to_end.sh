@@ -23,10 +23,12 @@ shot() { mkdir -p "$LLK_SHOTS"; import -window "${2:-root}" "$LLK_SHOTS/$1.png" 
 # one, and a hand-made board that ends with tiles no path joins.
 case_end_clears() {
   start_program || return 1
-  local board
-  for board in "--seed 7" "--seed 11 --pairs 52" "--board $(windows_path "$here/boards/stuck.txt")"; do
-    # shellcheck disable=SC2086
-    start_game "$work/game.log" $board || return 1
+  local board options
+  for board in "--seed 7" "--seed 11 --pairs 52" "--board stuck.txt"; do
+    read -ra options <<<"$board"
+    # A board file goes by its Windows path, one argument whatever it holds.
+    [ "${options[0]}" != --board ] || options[1]=$(windows_path "$here/boards/${options[1]}")
+    start_game "$work/game.log" "${options[@]}" || return 1
     focus "$GAME_WINDOW"
     press End
     expect_whole_run "$work/game.log" "End on '$board'"
@@ -78,7 +80,7 @@ case_no_game() {
   focus "$PROGRAM_WINDOW"
   press Home; press End; click_button_one; click_button_all
   sleep 1
-  running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连看辅助')" ] || { fail "QuilloLLK ended without a game"; return 1; }
+  program_alive || { fail "QuilloLLK ended without a game"; return 1; }
   pass "with no game both commands did nothing and QuilloLLK runs on"
 
   start_game "$work/game.log" --seed 3 || return 1

@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needs xdotool
 
 # "handles=N private=BYTES" of the running QuilloLLK.
-program_stats() { "$WINE" "$LLK_BIN/process-stats.exe" --title 'Quillo连连看辅助1.0' 2>&1 | tr -d '\r'; }
+program_stats() { "$WINE" "$LLK_BIN/process-stats.exe" --title "$PROGRAM_TITLE" 2>&1 | tr -d '\r'; }
 stat_of() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
 # has_events LOG EVENT N: LOG has N EVENT lines or more.
 has_events() { [ "$(count_events "$1" "$2")" -ge "$3" ]; }
@@ -46,7 +46,7 @@ case_game_gone_mid_run() {
     press End
     wait_until 30 grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
     start_game "$work/after-$how.log" --seed $((10 + n)) --position 340,60 || return 1
-    [ "$(xdotool search --onlyvisible --name '连连看角色版' | grep -cvxF "$first_window")" -eq 1 ] ||
+    [ "$(xdotool search --onlyvisible --name "$(title_pattern "$GAME_TITLE")" | grep -cvxF "$first_window")" -eq 1 ] ||
       { fail "$how: the next game's window is not up beside the first"; return 1; }
     case $how in
       kill) kill -KILL "$first_pid"; wait "$first_pid" 2>/dev/null ;;
@@ -61,7 +61,7 @@ case_game_gone_mid_run() {
     [ "$(count_events "$work/after-$how.log" click)" -eq 0 ] ||
       { fail "$how: the broken-off run clicked the next game ($(count_events "$work/after-$how.log" click) clicks)"; return 1; }
     program_alive || { fail "$how: QuilloLLK did not survive the game going mid-run"; return 1; }
-    GAME_WINDOW=$(wait_for_window '连连看角色版') || return 1
+    GAME_WINDOW=$(wait_for_window "$(title_pattern "$GAME_TITLE")") || return 1
     focus "$GAME_WINDOW" || return 1
     press End
     expect_whole_run "$work/after-$how.log" "$how: End on the next game" || return 1
@@ -85,17 +85,17 @@ case_game_gone_mid_run() {
 # its one "sent" is that click and a second one shows too.
 case_game_hangs() {
   start_program || return 1
-  local stall options log release n=0 sent_expected
+  local stall log release n=0 sent_expected
+  local -a options
   for stall in "--stall-on-click 1:1500" "--stall-on-click 2:1500" "--stall-on-click 151:3000" "--send hold"; do
     n=$((n + 1))
     log=$work/hang-$n.log
     release=$work/release-$n
     case $stall in
-      --send*) options="--seed 5 --hold-file $(windows_path "$release")" sent_expected=1 ;;
-      *) options="--seed 5 $stall" sent_expected=0 ;;
+      --send*) options=(--seed 5 --hold-file "$(windows_path "$release")") sent_expected=1 ;;
+      *) read -ra options <<<"--seed 5 $stall"; sent_expected=0 ;;
     esac
-    # shellcheck disable=SC2086
-    start_game "$log" $options || return 1
+    start_game "$log" "${options[@]}" || return 1
     focus "$PROGRAM_WINDOW" || return 1
     if [[ $stall == --send* ]]; then
       quietly "holding the game" "$WINE" "$LLK_BIN/practice-game.exe" --send hold ||
@@ -327,7 +327,7 @@ program_sent() {
   local what=$1 log=$2 out pid status=0
   shift 2
   out=$(mktemp "$work/send-click.XXXXXX")
-  "$WINE" "$LLK_BIN/send-click.exe" 'Quillo连连看辅助1.0' "$@" >"$out" 2>&1 &
+  "$WINE" "$LLK_BIN/send-click.exe" "$PROGRAM_TITLE" "$@" >"$out" 2>&1 &
   pid=$!
   started_pids+=("$pid")
   # send-click itself gives up after 60 s without an answer.

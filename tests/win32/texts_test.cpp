@@ -9,8 +9,25 @@
 
 #include "game_access.h"
 #include "main_window_layout.h"
+#include "practice_window.h"
 
 namespace {
+
+constexpr bool SameText(const wchar_t* wide, std::u16string_view text) {
+    std::size_t i = 0;
+    for (; wide[i] != L'\0'; ++i) {
+        if (i == text.size() || static_cast<char16_t>(wide[i]) != text[i])
+            return false;
+    }
+    return i == text.size();
+}
+
+// The Wine tests find the game's window and QuilloLLK's by the titles of
+// tools/practice-game/windows.conf, and the practice game takes the first:
+// they must be the program's own.
+static_assert(SameText(PracticeGameTitle, GameWindowTitle), "windows.conf's GAME_TITLE is not GameWindowTitle");
+static_assert(std::u16string_view(TestedProgramTitle) == MainWindowTitle,
+              "windows.conf's PROGRAM_TITLE is not MainWindowTitle");
 
 std::string Bytes(std::string_view hex) {
     std::string bytes;

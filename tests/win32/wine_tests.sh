@@ -36,8 +36,15 @@ clicks() { awk '$2 == "click" { print $3, $4 }' "$1"; }
 # The pairs solve-board takes, in its order, on the board the game started with.
 expected_pairs() { start_board "$1" | "$SOLVE_BOARD" | grep -v '^end$'; }
 pairs_expected() { expected_pairs "$1" | wc -l; }
-# Tile centres where the program clicks for those pairs.
-pair_pixels() { awk '{ print $1 * 31 - 2, $2 * 34 + 163; print $3 * 31 - 2, $4 * 34 + 163 }'; }
+# The pixels where the program clicks for those pairs, in the game window's
+# client area.
+pair_pixels() {
+  awk -v left="$BOARD_LEFT" -v top="$BOARD_TOP" -v width="$TILE_WIDTH" -v height="$TILE_HEIGHT" \
+    -v in_x="$CLICK_LEFT" -v in_y="$CLICK_UP" '
+    function x(column) { return left + column * width - in_x }
+    function y(row) { return top + row * height - in_y }
+    { print x($1), y($2); print x($3), y($4) }'
+}
 # What is left after the last removal: "tiles=N joinable=M".
 left_over() { awk '$2 == "remove" || $2 == "start" || $2 == "reset" { last = $0 } END { print last }' "$1" |
   grep -o 'tiles=[0-9]* joinable=[0-9]*'; }
@@ -133,7 +140,7 @@ click_button_one() { click_program 49 27; }   # 消一个
 click_button_all() { click_program 177 27; }  # 全消
 
 # The program still runs and still has its window.
-program_alive() { running "$PROGRAM_PID" && [ -n "$(window_named 'Quillo连连看辅助')" ]; }
+program_alive() { running "$PROGRAM_PID" && [ -n "$(window_named "$(title_pattern "$PROGRAM_TITLE")")" ]; }
 
 # Nothing started by this test may outlive it (stop_started has run).
 check_nothing_left() {

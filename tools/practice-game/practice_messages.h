@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+// PracticeGameTitle: made from windows.conf.
+#include "practice_window.h"
+
 // Puts the starting board back and drops the selection. Returns 1.
 inline constexpr UINT PracticeResetMessage = WM_APP + 1;
 // Sleeps wParam milliseconds inside the window procedure, as a hung game
@@ -13,5 +16,3 @@ inline constexpr UINT PracticeStallMessage = WM_APP + 2;
 // Hangs inside the window procedure until the file the game was started with
 // (--hold-file) exists. Returns 1.
 inline constexpr UINT PracticeHoldMessage = WM_APP + 3;
-
-inline constexpr wchar_t PracticeGameTitle[] = L"QQ游戏 - 连连看角色版";

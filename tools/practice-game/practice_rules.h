@@ -13,18 +13,15 @@
 #include <utility>
 #include <vector>
 
+// BoardLeft, BoardTop, TileWidth, TileHeight: made from windows.conf.
+#include "practice_window.h"
+
 namespace practice {
 
 inline constexpr int Columns = 19;
 inline constexpr int Rows = 11;
 inline constexpr int CellCount = Columns * Rows;  // 209
 inline constexpr int MaxPairs = CellCount / 2;     // 104
-
-// The board's top-left corner in the window's client area, and a tile's size.
-inline constexpr int BoardLeft = 13;
-inline constexpr int BoardTop = 180;
-inline constexpr int TileWidth = 31;
-inline constexpr int TileHeight = 34;
 
 // One byte per cell, row by row, row 1 first: cell (column, row) is byte
 // (row - 1) * 19 + column - 1. 0 is an empty cell, any other value a tile.
