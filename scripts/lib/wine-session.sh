@@ -21,6 +21,7 @@
 #   window_named TEXT            the X window id of a window whose name has TEXT
 #   give_focus WINDOW / press KEY   give the keyboard focus, press a key
 
+. "$(dirname "${BASH_SOURCE[0]}")/tmp.sh"
 started_pids=()
 wine_wrapper=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine
 
@@ -98,7 +99,7 @@ windows_path() {
 quietly() {
   local what=$1 out status
   shift
-  out=$(mktemp)
+  out=$(scratch_file quietly) || return 1
   WINEDEBUG=fixme-all,err+all "$@" >"$out" 2>&1
   status=$?
   if ((status != 0)); then
@@ -148,8 +149,8 @@ launch() {
   local ready=() output status
   while [ "$1" != -- ]; do ready+=("$1"); shift; done
   shift
-  # In the session's TMPDIR, which goes with the session.
-  output=${launch_output:-$(mktemp "${TMPDIR:-/tmp}/llk-launch.XXXXXX")}
+  # In the session's tmp/, which goes with the session.
+  output=${launch_output:-$(scratch_file launch)}
   WINEDEBUG=fixme-all,err+all "$@" >"$output" 2>&1 &
   LAUNCHED_PID=$!
   # The first start under a locale the prefix has not seen yet takes longest.
