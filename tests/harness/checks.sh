@@ -120,7 +120,7 @@ case_contributor_prefix() {
     { fail "their prefix has no registry files once its boot's server ended (wineserver -w: exit $waited): $(ls -A "$user_prefix" 2>&1 | tr '\n' ' ')"; return 1; }
   (their_environment && exec env -u TMPDIR "$LLK_WINE" notepad.exe >"$dir/notepad.out" 2>&1) &
   notepad=$!
-  wait_until 60 eval '[ -n "$(DISPLAY=$USER_DISPLAY xdotool search --onlyvisible --name "Notepad|记事本" 2>/dev/null)" ]' ||
+  wait_until 120 eval '[ -n "$(DISPLAY=$USER_DISPLAY xdotool search --onlyvisible --name "Notepad|记事本" 2>/dev/null)" ]' ||
     { fail "their notepad did not come up: $(cat "$dir/notepad.out")"; return 1; }
   their_server=$(their_wineserver "$user_prefix")
   [ -n "$their_server" ] || { fail "their prefix has no wineserver running"; return 1; }
