@@ -72,11 +72,13 @@ their_wineserver() {
 }
 
 # The contributor's Wine environment, as they would have it exported: their
-# prefix and display, Wine's messages and menu builder off. their_environment
-# exports it; theirs COMMAND... runs a Wine command of theirs in it, without
-# TMPDIR as Wine runs in our sessions, so that it meets their own server.
+# prefix and display, Wine's messages off (but where quietly keeps its error
+# lines) and its menu builder off. their_environment exports it; theirs
+# COMMAND... runs a Wine command of theirs in it, without TMPDIR as Wine runs
+# in our sessions, so that it meets their own server.
 their_environment() {
-  export WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
 theirs() { (their_environment && exec env -u TMPDIR "$@"); }
 
