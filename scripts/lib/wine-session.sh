@@ -34,6 +34,7 @@
 # and BOARD_LEFT, BOARD_TOP, TILE_WIDTH, TILE_HEIGHT, CLICK_LEFT, CLICK_UP,
 # where the game's tiles lie and where in a tile the program clicks.
 
+. "$(dirname "${BASH_SOURCE[0]}")/tmp.sh"
 started_pids=()
 wine_session_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine_wrapper=$wine_session_lib/wine
@@ -163,7 +164,7 @@ windows_path() {
 quietly() {
   local what=$1 out status
   shift
-  out=$(mktemp)
+  out=$(scratch_file quietly) || return 1
   WINEDEBUG=fixme-all,err+all "$@" >"$out" 2>&1
   status=$?
   if ((status != 0)); then
@@ -213,8 +214,8 @@ launch() {
   local ready=() output status
   while [ "$1" != -- ]; do ready+=("$1"); shift; done
   shift
-  # In the session's TMPDIR, which goes with the session.
-  output=${launch_output:-$(mktemp "${TMPDIR:-/tmp}/llk-launch.XXXXXX")}
+  # In the session's tmp/, which goes with the session.
+  output=${launch_output:-$(scratch_file launch)}
   WINEDEBUG=fixme-all,err+all "$@" >"$output" 2>&1 &
   LAUNCHED_PID=$!
   # The first start under a locale the prefix has not seen yet takes longest.

@@ -13,8 +13,9 @@
 #                       window of ours ever shows on that display
 #   interrupted         a case killed as ctest's timeout kills it, then the
 #                       session's owner killed as a Ctrl-C ends ctest: nothing
-#                       of the run is left (no process, no file in /tmp but
-#                       Wine's own server folders, no mount, no binfmt entry)
+#                       of the run is left (no process, no file of ours in
+#                       /tmp, nothing of its X display, no mount, no binfmt
+#                       entry of ours)
 #   stale_records       a process of someone else's, whose pid the records of
 #                       an earlier session name, outlives a session's start,
 #                       a command in it and its stop
@@ -77,6 +78,17 @@ user_display() {
   USER_DISPLAY=":$(head -n1 "$1/display")"
 }
 
+# The contributor's Wine environment, as they would have it exported: their
+# prefix and display, Wine's messages off (but where quietly keeps its error
+# lines) and its menu builder off. their_environment exports it; theirs
+# COMMAND... runs a Wine command of theirs in it, without TMPDIR as Wine runs
+# in our sessions, so that it meets their own server.
+their_environment() {
+  export WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+theirs() { (their_environment && exec env -u TMPDIR "$@"); }
+
 # Our windows, were any on the contributor's display.
 ours_on() { DISPLAY=$1 xdotool search --name 'Quillo|连连看' 2>/dev/null | head -n 3; }
 
@@ -95,13 +107,22 @@ case_contributor_prefix() {
   user_display "$dir" || return 1
   # Their prefix (a fresh one, made by wineboot under their settings, not by
   # our session) and a program of theirs in it, on their display.
-  (
-    export WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    quietly "booting the contributor's prefix" without_tmpdir "$LLK_WINE" wineboot -i
-  ) || { fail "the contributor's prefix could not be made"; return 1; }
-  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all without_tmpdir "$LLK_WINE" notepad.exe >"$dir/notepad.out" 2>&1 &
+  quietly "booting the contributor's prefix" theirs "$LLK_WINE" wineboot -i ||
+    { fail "the contributor's prefix could not be made"; return 1; }
+  # Wine writes a prefix's registry files when its server ends, or at the
+  # server's periodic save, 30 s or more after the boot; a program of theirs
+  # started at once would keep the boot's server, and the files would then
+  # come in the middle of our session, or after the check. So the boot's
+  # server is let end first: their files are there before our session
+  # starts, and what is in them at the end was written by their server or by
+  # a second one.
+  local waited=0
+  theirs timeout 120 wineserver -w || waited=$?
+  [ -s "$user_prefix/user.reg" ] && [ -s "$user_prefix/system.reg" ] ||
+    { fail "their prefix has no registry files once its boot's server ended (wineserver -w: exit $waited): $(ls -A "$user_prefix" 2>&1 | tr '\n' ' ')"; return 1; }
+  (their_environment && exec env -u TMPDIR "$LLK_WINE" notepad.exe >"$dir/notepad.out" 2>&1) &
   notepad=$!
-  wait_until 60 eval '[ -n "$(DISPLAY=$USER_DISPLAY xdotool search --onlyvisible --name "Notepad|记事本" 2>/dev/null)" ]' ||
+  wait_until 120 eval '[ -n "$(DISPLAY=$USER_DISPLAY xdotool search --onlyvisible --name "Notepad|记事本" 2>/dev/null)" ]' ||
     { fail "their notepad did not come up: $(cat "$dir/notepad.out")"; return 1; }
   their_server=$(marked_processes --command '(^|/)wineserver' "WINEPREFIX=$user_prefix")
   [ -n "$their_server" ] || { fail "their prefix has no wineserver running"; return 1; }
@@ -116,7 +137,8 @@ case_contributor_prefix() {
   watcher=$!
   seed_prefix harness-contributor
   (
-    export WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY LLK_WINE_SESSION=harness-contributor
+    their_environment
+    export LLK_WINE_SESSION=harness-contributor
     scripts/wine-session start "$tree" >"$dir/session.out" 2>&1 &&
       scripts/wine-session run "$tree" bash tests/win32/end_to_end.sh home_and_buttons >"$dir/case.out" 2>&1
     status=$?
@@ -150,9 +172,8 @@ case_contributor_prefix() {
   else
     pass "none of our settings is in their prefix's files"
   fi
-  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all without_tmpdir "$LLK_WINE" reg query 'HKCU\Software\Wine\X11 Driver' >"$dir/their-x11.out" 2>&1
-  WINEPREFIX=$user_prefix DISPLAY=$USER_DISPLAY WINEDEBUG=-all \
-    without_tmpdir "$LLK_WINE" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' >>"$dir/their-x11.out" 2>&1
+  theirs "$LLK_WINE" reg query 'HKCU\Software\Wine\X11 Driver' >"$dir/their-x11.out" 2>&1
+  theirs "$LLK_WINE" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' >>"$dir/their-x11.out" 2>&1
   if grep -q "$ours" "$dir/their-x11.out"; then
     fail "our settings are in their prefix: $(grep "$ours" "$dir/their-x11.out" | tr -d '\r' | tr '\n' ' ')"
   else
@@ -167,8 +188,8 @@ case_contributor_prefix() {
 end_theirs() {
   trap - RETURN
   [ -z "${notepad:-}" ] || kill "$notepad" 2>/dev/null
-  WINEPREFIX=$user_prefix without_tmpdir wineserver -k >/dev/null 2>&1
-  WINEPREFIX=$user_prefix without_tmpdir timeout 30 wineserver -w >/dev/null 2>&1
+  theirs wineserver -k >/dev/null 2>&1
+  theirs timeout 30 wineserver -w >/dev/null 2>&1
   [ -z "${USER_XVFB:-}" ] || { kill "$USER_XVFB" 2>/dev/null; wait "$USER_XVFB" 2>/dev/null; }
   rm -rf "$user_prefix"
 }
@@ -183,14 +204,36 @@ seed_prefix() {
 
 # ---- interrupted runs
 
-# What of a run could be left, one thing a line: /tmp's entries (Wine's own
-# server folders aside: .wine-UID upstream, wine-XXXXXX in Debian's Wine, its
-# name kept in the prefix), X sockets, mounts, binfmt_misc entries.
+# What of a run could be left, one thing a line, by the names a run of ours
+# gives them: in /tmp, files of ours (scripts/lib/tmp.sh names them quillo-*,
+# and keeps them under build/; what lands in /tmp is a fault); mounts; our
+# binfmt_misc entries. Other programs' files come and go in /tmp meanwhile,
+# and Wine keeps its server folder for a prefix there (wine-XXXXXX in
+# Debian's Wine, its name kept in the prefix; .wine-UID upstream), as for any
+# Wine program: neither is looked at. The session's X display is checked by
+# the socket its own server listened on (x_sockets).
 machine_state() {
-  ls -A /tmp | grep -Ev '^\.wine-[0-9]+$|^wine-[A-Za-z0-9]{6}$' | sed 's|^|/tmp/|'
-  ls -A /tmp/.X11-unix 2>/dev/null | sed 's|^|X socket |'
+  ls -A /tmp | grep '^quillo' | sed 's|^|/tmp/|'
   sed 's/^[0-9]* [0-9]* //' /proc/self/mountinfo | sed 's/^/mount /'
-  ls /proc/sys/fs/binfmt_misc 2>/dev/null | sed 's/^/binfmt /'
+  ls /proc/sys/fs/binfmt_misc 2>/dev/null | grep '^quillollk' | sed 's/^/binfmt /'
+}
+
+# x_sockets PID: the X sockets in /tmp that process PID listens on (Xvfb
+# started with -displayfd makes no lock file; its socket is how its display
+# shows in /tmp).
+x_sockets() {
+  local inodes
+  inodes=" $(find "/proc/$1/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n' | tr '\n' ' ')"
+  awk -v inodes="$inodes" 'index(inodes, " " $7 " ") && $8 ~ "^/tmp/\\.X11-unix/" { print $8 }' /proc/net/unix | grep .
+}
+
+# socket_left PATH...: each PATH that is still there with nothing listening
+# on it (a server that took the same display since has its own socket there).
+socket_left() {
+  local path
+  for path in "$@"; do
+    [ -e "$path" ] && ! awk -v path="$path" '$8 == path { found = 1 } END { exit !found }' /proc/net/unix && echo "$path"
+  done
 }
 
 # Processes carrying a session's mark: our programs, Wine's, Xvfb, and the
@@ -211,6 +254,9 @@ case_interrupted() {
   scripts/wine-session start "$tree" >"$dir/session.out" 2>&1 ||
     { fail "the session did not start: $(cat "$dir/session.out")"; kill "$owner"; return 1; }
   mark=$(sed -n 's/^export LLK_SESSION_MARK=//p' "$tree/$LLK_WINE_SESSION/env")
+  local xvfb sockets
+  xvfb=$(marked "$mark" | awk '$2 ~ /Xvfb$/ { print $1; exit }')
+  sockets=$(x_sockets "$xvfb") || fail "the session's Xvfb (pid ${xvfb:-none}) listens on no X socket in /tmp"
 
   # A case killed as ctest's timeout kills it: no EXIT trap runs, its
   # QuilloLLK and its game stay; the next command in the session ends them.
@@ -247,8 +293,10 @@ case_interrupted() {
   # What is there now and was not before (others may remove things meanwhile).
   local added
   added=$(comm -13 <(sort <<<"$before") <(machine_state | sort))
+  # shellcheck disable=SC2086
+  added=$(printf '%s\n' "$added" "$(socket_left $sockets)" | grep .)
   if [ -z "$added" ]; then
-    pass "nothing of the run is left: no process of the session, and nothing new in /tmp, X sockets, mounts or binfmt_misc"
+    pass "nothing of the run is left: no process of the session, no file of ours in /tmp, not the X socket of its display ($sockets), no new mount or binfmt_misc entry of ours"
   else
     fail "the run left: $(tr '\n' ' ' <<<"$added")"
   fi
@@ -310,7 +358,7 @@ end_spaced_clone() {
 # hold: inside a session, the practice game and QuilloLLK, then a wait that
 # only a kill ends: a case as ctest's timeout finds it.
 case_hold() {
-  work=$(mktemp -d "$TMPDIR/hold.XXXXXX")
+  work=$(scratch_dir hold)
   start_game "$work/game.log" --seed 3 || return 1
   start_program || return 1
   echo "held: game $GAME_PID, QuilloLLK $PROGRAM_PID"

@@ -103,11 +103,12 @@ build_clone() {
       env HOME="$copy/home" USER=nobody LOGNAME=nobody)
     # nobody must reach the clone through every folder above it; where a
     # folder above the build tree is closed to others, the clone goes to a
-    # folder of its own in /tmp, removed at the end.
+    # folder of its own in /var/tmp, removed at the end, or by the next run
+    # when this one was killed (.clone-work). Not TMPDIR: scripts/test points
+    # it into the build tree, the very place nobody cannot reach here; and
+    # not /tmp, where our files never go (scripts/lib/tmp.sh).
     if ! setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups test -x "$out"; then
-      # Not TMPDIR: scripts/test points it into the build tree, which is the
-      # very place nobody cannot reach here.
-      copy=$(mktemp -d /tmp/quillo-release-check.XXXXXX)
+      copy=$(mktemp -d /var/tmp/quillo-release-check.XXXXXX)
       as_other=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups
         env HOME="$copy/home" USER=nobody LOGNAME=nobody)
     fi

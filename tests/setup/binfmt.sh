@@ -11,6 +11,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 . scripts/lib/i386.sh
+. scripts/lib/tmp.sh
 
 skip() { echo "binfmt: skipped: $*"; exit 77; }
 for p in wine32:i386 binutils qemu-user; do
@@ -19,7 +20,7 @@ for p in wine32:i386 binutils qemu-user; do
 done
 unshare --user --map-root-user --mount true 2>/dev/null || skip "no user namespaces here"
 
-work=$(mktemp -d)
+work=$(scratch_dir binfmt) || exit 1
 trap 'rm -rf "$work"' EXIT
 i386_probe "$work" || exit 1
 

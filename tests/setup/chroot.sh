@@ -26,6 +26,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 . scripts/lib/i386.sh
+. scripts/lib/tmp.sh
 
 release=bookworm
 case ${1:-} in bookworm | trixie) release=$1; shift ;; esac
@@ -43,7 +44,7 @@ if entry_there; then
   exit 1
 fi
 
-work=$(mktemp -d)
+work=$(scratch_dir chroot) || exit 1
 script_pid=""
 trap '[ -z "$script_pid" ] || kill -KILL "$script_pid" 2>/dev/null; rm -rf "$work"' EXIT
 

@@ -7,8 +7,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/junit.sh
+. scripts/lib/tmp.sh
 
-work=$(mktemp -d)
+work=$(scratch_dir junit) || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # name | command | test properties (both as CMake reads them) | what the

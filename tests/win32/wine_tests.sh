@@ -14,8 +14,8 @@ if [ "${LLK_PRIVATE_DISPLAY:-}" != 1 ] || [ -z "${LLK_SESSION_DIR:-}" ] || [ -z 
   echo "  or as scripts/wine-session run build/win64 bash $0 CASE once scripts/wine-session start build/win64 has run"
   exit 1
 fi
-# The session's TMPDIR: it goes with the session, whatever ends this case.
-work=$(mktemp -d "$TMPDIR/case.XXXXXX")
+# In the session's tmp/: it goes with the session, whatever ends this case.
+work=$(scratch_dir case)
 failures=0
 trap 'stop_started; rm -rf "$work"' EXIT
 
