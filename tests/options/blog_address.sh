@@ -10,7 +10,8 @@
 # compiles a small program of the layout header that prints the address.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/blog-address.XXXXXX")
+. "$root/scripts/lib/tmp.sh"
+scratch=$(scratch_dir blog-address) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
