@@ -505,7 +505,12 @@ case_guardian_ends() {
       fail "$how: the session is still up 90 s later: $(marked "$mark" | head -n 5 | tr '\n' ';') $(tail -n 3 "$log" | tr '\n' ' ')"
     fi
     if [ "$how" = error ]; then
-      grep -q 'no_such_value: unbound variable' "$log" && ! grep -qP '[^\x00-\x7F]' "$log" &&
+      # The log names the tree, whose folders may have Chinese names: only
+      # what is left once the tree's path is taken out must be English.
+      local words
+      words=$(<"$log")
+      words=${words//"$root"/}
+      grep -q 'no_such_value: unbound variable' <<<"$words" && ! grep -qP '[^\x00-\x7F]' <<<"$words" &&
         pass "$how: the guardian's log says why in English" ||
         fail "$how: the guardian's log does not say why in English: $(grep -i 'no_such_value' "$log")"
     fi

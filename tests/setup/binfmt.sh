@@ -25,11 +25,14 @@ trap 'rm -rf "$work"' EXIT
 i386_probe "$work" || exit 1
 
 # in_namespace SCRIPT: SCRIPT under bash, in a new user and mount namespace
-# with a fresh binfmt_misc mounted, $B naming it and $EXIT the i386 program.
+# with a fresh binfmt_misc mounted, $B naming it, $EXIT the i386 program, and
+# $ROOT and $WORK this tree and the check's folder (paths that may hold
+# spaces: passed in the environment, always quoted).
 in_namespace() {
-  unshare --user --map-root-user --mount --fork env B=/proc/sys/fs/binfmt_misc EXIT="$work/exit" bash -c "
+  unshare --user --map-root-user --mount --fork \
+    env B=/proc/sys/fs/binfmt_misc EXIT="$work/exit" ROOT="$root" WORK="$work" bash -c "
     mount -t binfmt_misc binfmt_misc \$B || exit 90
-    \$EXIT 2>/dev/null && exit 91
+    \"\$EXIT\" 2>/dev/null && exit 91
     $1"
 }
 case $(in_namespace true; echo $?) in
@@ -60,8 +63,8 @@ for c in "${cases[@]}"; do
   IFS='|' read -r name before expected <<<"$c"
   out=$(in_namespace "
     $before || exit 92
-    '$root/scripts/setup' win32 >\"$work/setup.log\" 2>&1 || { echo setup-failed; exit 0; }
-    \$EXIT || echo i386-does-not-run
+    \"\$ROOT/scripts/setup\" win32 >\"\$WORK/setup.log\" 2>&1 || { echo setup-failed; exit 0; }
+    \"\$EXIT\" || echo i386-does-not-run
     for f in \$B/*; do
       case \${f##*/} in register | status) continue ;; esac
       echo \"\${f##*/}:\$(head -n1 \$f):\$(sed -n 's/^interpreter //p' \$f)\"
