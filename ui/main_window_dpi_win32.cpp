@@ -156,22 +156,18 @@ void LayOutMainWindow(HWND window, UINT dpi) {
 
 // Windows sends WM_DPICHANGED from within this thread, with the new DPI in
 // wParam and, in lParam, the rectangle it suggests: the window's own scaled,
-// on the new display. But any program can send or post any window this
-// message, and Windows carries no pointer of theirs across: lParam may then
-// be 0, or an address in their memory, or anything. So the rectangle is read
-// only when the message was sent from this thread (the event loop takes the
-// rectangle off a posted one); any other is taken as news that the scale may
-// have changed: the window is laid out again at the DPI that Windows gives
-// it, in place.
-LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+// on the new display. Any other WM_DPICHANGED (another program can send or
+// post one) comes here without a rectangle, and is taken as news that the
+// scale may have changed: the window is laid out again at the DPI that
+// Windows gives it, in place.
+LRESULT OnDpiChanged(HWND window, WPARAM wParam, const RECT* suggested) {
     const UINT dpi = HIWORD(wParam);
-    if ((InSendMessageEx(nullptr) & ISMEX_SEND) != 0 || lParam == 0 || dpi == 0) {
+    if (suggested == nullptr || dpi == 0) {
         LayOutMainWindow(window, MainWindowDpi(window));
         return 0;
     }
-    const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
     LayOutControls(window, dpi);
-    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
 }

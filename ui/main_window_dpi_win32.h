@@ -16,5 +16,7 @@ UINT MainWindowDpi(HWND window);
 void LayOutMainWindow(HWND window, UINT dpi);
 
 // WM_DPICHANGED: the window moved to a display of another scale (or the scale
-// changed); laid out again for the new DPI in the rectangle Windows suggests.
-LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam);
+// changed); laid out again for the new DPI in `suggested`, the rectangle
+// Windows suggests. Null when the message carries no rectangle to be read:
+// the window is then laid out for the DPI it has, in place.
+LRESULT OnDpiChanged(HWND window, WPARAM wParam, const RECT* suggested);

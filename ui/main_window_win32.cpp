@@ -141,6 +141,17 @@ bool IsReadable(const void* address, std::size_t size) {
     return true;
 }
 
+// The address in lParam, when this thread may read `size` bytes there: the
+// message came from our own controls or the system, on this thread, or was
+// posted with an address of ours. Else null: sent by another thread, or
+// nothing readable there. (A posted message cannot be told from one this
+// thread sent, and may come through a loop of the system's, such as the one
+// that moves the window while the user drags it.)
+const void* OwnAddress(LPARAM lParam, std::size_t size) {
+    const auto* const address = reinterpret_cast<const void*>(lParam);
+    return SentByAnotherThread() || !IsReadable(address, size) ? nullptr : address;
+}
+
 // ---- events of MainWindow
 
 // Created: the window and all five controls exist before the event runs,
@@ -171,13 +182,12 @@ LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 // The hyperlink opens the maker's blog when clicked or entered. Our controls
-// send their notifications from this thread: one sent by another thread
-// carries an address in its sender's memory, and is not looked at. One that
-// was posted (Wine lets any program post a WM_NOTIFY) cannot be told from
-// ours, so the header is read only where there is memory to read.
+// send their notifications from this thread; the header of any other (sent by
+// another thread, or posted: Wine lets any program post a WM_NOTIFY) is read
+// only where it is memory of ours.
 LRESULT OnNotify(HWND window, LPARAM lParam) {
-    const auto* const address = reinterpret_cast<const NMHDR*>(lParam);
-    if (SentByAnotherThread() || !IsReadable(address, sizeof(NMHDR)))
+    const auto* const address = static_cast<const NMHDR*>(OwnAddress(lParam, sizeof(NMHDR)));
+    if (address == nullptr)
         return 0;
     const NMHDR& header = *address;
     if (header.hwndFrom == GetDlgItem(window, HyperlinkId) && (header.code == NM_CLICK || header.code == NM_RETURN))
@@ -204,7 +214,8 @@ LRESULT HandleMainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_HOTKEY: ForwardHotKey(window, wParam, lParam); return 0;
     case WM_DESTROY: return OnDestroy();
     case WM_NCDESTROY: theMainWindow = nullptr; break;
-    case WM_DPICHANGED: return OnDpiChanged(window, wParam, lParam);
+    case WM_DPICHANGED:
+        return OnDpiChanged(window, wParam, static_cast<const RECT*>(OwnAddress(lParam, sizeof(RECT))));
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -261,7 +272,7 @@ void RunEventLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Windows sends WM_DPICHANGED, never posts it: a posted one is another
-        // program's, and its rectangle is not ours to read (OnDpiChanged).
+        // program's, and even an address of ours in it is no rectangle for us.
         if (message.message == WM_DPICHANGED)
             message.lParam = 0;
         // Tab and Space move between and press the buttons, as in a dialog.

@@ -263,19 +263,25 @@ LRESULT CALLBACK TakeRectangleAndCloseHook(int code, WPARAM wParam, LPARAM lPara
 // Any program may send or post the window a WM_DPICHANGED, and its lParam is
 // then no rectangle of ours: 0, an address that nothing holds, or a real one
 // (here, of this process) that the window must not take either. The window
-// lives, stays where it is, and is laid out again for its own DPI.
+// lives, stays where it is, and is laid out again for its own DPI. A posted
+// one may also be taken by a loop of the system's rather than ours (while
+// the user drags the window): there it must not be read either, unless it
+// is memory of ours.
 TEST_F(ScaledMainWindow, ADpiChangeFromAnotherThreadOrPostedMovesNothing) {
     static const RECT elsewhere{0, 0, 50, 50};
     struct Case {
         const char* what;
         Sent sent;
+        bool byAnotherLoop;
     };
     const Case cases[] = {
-        {"sent, lParam 0", {0, false}},
-        {"sent, an address nothing holds", {1, false}},
-        {"sent, a rectangle of this process", {reinterpret_cast<LPARAM>(&elsewhere), false}},
-        {"posted, an address nothing holds", {1, true}},
-        {"posted, a rectangle of this process", {reinterpret_cast<LPARAM>(&elsewhere), true}},
+        {"sent, lParam 0", {0, false}, false},
+        {"sent, an address nothing holds", {1, false}, false},
+        {"sent, a rectangle of this process", {reinterpret_cast<LPARAM>(&elsewhere), false}, false},
+        {"posted, an address nothing holds", {1, true}, false},
+        {"posted, a rectangle of this process", {reinterpret_cast<LPARAM>(&elsewhere), true}, false},
+        {"posted, an address nothing holds, taken by another loop", {1, true}, true},
+        {"posted, lParam 0, taken by another loop", {0, true}, true},
     };
     const RECT before = WindowBox();
     for (const Case& c : cases) {
@@ -294,7 +300,11 @@ TEST_F(ScaledMainWindow, ADpiChangeFromAnotherThreadOrPostedMovesNothing) {
         GetExitCodeThread(thread, &posting);
         CloseHandle(thread);
         ASSERT_EQ(posting, 0u) << "the message could not be posted";
-        if (sent.posted) {
+        if (c.byAnotherLoop) {
+            MSG message;
+            ASSERT_TRUE(PeekMessageW(&message, Main(), WM_DPICHANGED, WM_DPICHANGED, PM_REMOVE));
+            DispatchMessageW(&message);
+        } else if (sent.posted) {
             const HWND main = Main();
             rectangleAtClose = RECT{};
             PostMessageW(main, TakeRectangleAndClose, 0, 0);
