@@ -20,6 +20,9 @@
 #                                the session stopped (the demo, the soak, the
 #                                benchmarks)
 #   wait_until SECONDS COMMAND... polls COMMAND every 0.1 s until it succeeds
+#   wait_progressing STALL COMMAND... -- PROGRESS...
+#                                the same, for as long as PROGRESS shows that
+#                                the programs get on (log_lines, wine_cpu)
 #   quietly WHAT COMMAND...      COMMAND's output shown only when it fails
 #   count_events LOG EVENT       how many EVENT lines LOG has
 #   window_named TEXT            the X window id of a window whose name has TEXT
@@ -187,6 +190,48 @@ wait_until() {
   done
 }
 
+# wait_progressing STALL COMMAND... -- PROGRESS...: COMMAND every 0.1 s
+# until it succeeds, for as long as the programs waited on get on: PROGRESS
+# prints how far they have got, and the wait fails once it has printed the
+# same for STALL seconds. A loaded machine makes our programs slow, not
+# stuck, so a wait for a whole run is bounded by the run's progress rather
+# than by the clock; the test's own limit (ctest's TIMEOUT) bounds the rest.
+wait_progressing() {
+  local stall=$1 command=() last now seen=$SECONDS looked=$SECONDS
+  shift
+  while [ "$1" != -- ]; do command+=("$1"); shift; done
+  shift
+  last=$("$@" 2>/dev/null)
+  while :; do
+    "${command[@]}" >/dev/null 2>&1 && return 0
+    if ((SECONDS != looked)); then
+      looked=$SECONDS
+      now=$("$@" 2>/dev/null)
+      if [ "$now" != "$last" ]; then
+        last=$now seen=$SECONDS
+      elif ((SECONDS - seen >= stall)); then
+        return 1
+      fi
+    fi
+    sleep 0.1
+  done
+}
+
+# Progress for wait_progressing: the lines of a program's log, and the
+# processor time, in clock ticks, of the session's Windows programs. Idle,
+# they use none; the wineserver (a tick every few seconds, idle) and the
+# session's scripts (whose polling would look like progress) are left out.
+log_lines() { wc -l <"$1" 2>/dev/null || echo 0; }
+wine_cpu() {
+  local pid stat fields total=0
+  for pid in $(marked_processes --command '\.exe' "LLK_SESSION_MARK=${LLK_SESSION_MARK:?}"); do
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    read -r -a fields <<<"${stat##*) }"
+    total=$((total + fields[11] + fields[12]))
+  done
+  echo "$total"
+}
+
 count_events() { awk -v e="$2" '$2 == e' "$1" 2>/dev/null | wc -l; }
 
 # give_focus WINDOW: gives WINDOW the keyboard focus and waits until it has
@@ -206,10 +251,10 @@ press() { xdotool key "$1"; }
 # launch READY_COMMAND -- COMMAND...: starts COMMAND in the background (its
 # output in $launch_output, else in a file of its own) and waits until
 # READY_COMMAND succeeds; LAUNCHED_PID is its process. Once: a program that
-# ends before it is ready, or is not ready within 60 s, fails the start,
-# which says why on stderr (how it ended and what it printed). Wine's own
-# error messages are kept in that output, so that a start that fails inside
-# Wine says so too.
+# ends before it is ready, or is not ready while the session's Windows
+# programs have done nothing for 30 s, fails the start, which says why on
+# stderr (how it ended and what it printed). Wine's own error messages are
+# kept in that output, so that a start that fails inside Wine says so too.
 launch() {
   local ready=() output status
   while [ "$1" != -- ]; do ready+=("$1"); shift; done
@@ -218,14 +263,15 @@ launch() {
   output=${launch_output:-$(scratch_file launch)}
   WINEDEBUG=fixme-all,err+all "$@" >"$output" 2>&1 &
   LAUNCHED_PID=$!
-  # The first start under a locale the prefix has not seen yet takes longest.
-  wait_until 60 started_or_gone "$LAUNCHED_PID" "${ready[@]}"
+  # The first start under a locale the prefix has not seen yet takes longest,
+  # and longer still on a loaded machine: the wait lasts while Wine works.
+  wait_progressing 30 started_or_gone "$LAUNCHED_PID" "${ready[@]}" -- wine_cpu
   if running "$LAUNCHED_PID" && "${ready[@]}" >/dev/null 2>&1; then
     started_pids+=("$LAUNCHED_PID")
     return 0
   fi
   if running "$LAUNCHED_PID"; then
-    echo "launch: not ready within 60 s: $*" >&2
+    echo "launch: not ready, and the session's Windows programs used no processor time for 30 s: $*" >&2
     kill "$LAUNCHED_PID" 2>/dev/null
   else
     wait "$LAUNCHED_PID" 2>/dev/null

@@ -31,6 +31,8 @@
 #                       needs, and that case passes there, with the session's
 #                       start and stop around it, as ctest --preset win64 runs
 #                       them
+#   waits               a wait bounded by progress lasts while the programs
+#                       get on, however long, and fails soon after they stop
 #
 # The sessions here are named ones of the win64 tree (LLK_WINE_SESSION), so
 # that they never meet a session ctest --preset win64 may be running.
@@ -518,6 +520,35 @@ case_guardian_ends() {
     wait "$owner" 2>/dev/null
   done
   unset LLK_WINE_SESSION
+}
+
+# ---- waits
+
+# A writer that adds a line to a log every second, for SECONDS seconds, then
+# stops; the target is met when the log holds LINES lines.
+case_waits() {
+  local row lines writes expected started took writer log=$work/waits.log status
+  mkdir -p "$work"
+  # lines met, the writer's seconds, the expected outcome of a wait whose
+  # stall is 3 s.
+  for row in "6 8 met" "100 0 stalled" "100 4 stalled"; do
+    read -r lines writes expected <<<"$row"
+    : >"$log"
+    (for ((i = 0; i < writes; i++)); do sleep 1; echo "line $i" >>"$log"; done) &
+    writer=$!
+    started=$SECONDS status=met
+    wait_progressing 3 eval '[ "$(wc -l <"$log")" -ge '"$lines"' ]' -- log_lines "$log" || status=stalled
+    took=$((SECONDS - started))
+    kill "$writer" 2>/dev/null
+    wait "$writer" 2>/dev/null
+    if [ "$status" != "$expected" ]; then
+      fail "a writer of $writes s, $lines lines wanted: the wait $status after $took s, not $expected"
+    elif [ "$status" = stalled ] && ((took < writes + 3 || took > writes + 5)); then
+      fail "a writer of $writes s: the wait ended $took s in, not 3 to 5 s after the last line"
+    else
+      pass "a writer of $writes s, $lines lines wanted: the wait $status after $took s"
+    fi
+  done
 }
 
 name=${1:?which case}

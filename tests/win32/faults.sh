@@ -44,7 +44,7 @@ case_game_gone_mid_run() {
     # deactivates no window of the hung game.
     focus "$PROGRAM_WINDOW" || return 1
     press End
-    wait_until 30 grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
+    wait_on_game "$work/$how.log" grep -q ' stall ' "$work/$how.log" || { fail "$how: End never reached click 20"; return 1; }
     start_game "$work/after-$how.log" --seed $((10 + n)) --position 340,60 || return 1
     [ "$(xdotool search --onlyvisible --name "$(title_pattern "$GAME_TITLE")" | grep -cvxF "$first_window")" -eq 1 ] ||
       { fail "$how: the next game's window is not up beside the first"; return 1; }
@@ -219,7 +219,7 @@ case_close_during_end() {
       return 1
     focus "$PROGRAM_WINDOW" || return 1
     press End
-    wait_until 30 grep -q ' stall ' "$log" || { fail "click $hold_on: End never got there"; return 1; }
+    wait_on_game "$log" grep -q ' stall ' "$log" || { fail "click $hold_on: End never got there"; return 1; }
     program_sent "WM_CLOSE on click $hold_on" "$log" --close || return 1
     has_event "$log" release && { fail "click $hold_on: the game's hold ended before the test let it go"; return 1; }
     touch "$release"
@@ -368,8 +368,8 @@ case_soak() {
       { fail "round $round: the keyboard focus did not come"; break; }
     press Home
     press End
-    if ! wait_until 30 has_removed "$work/soak.log" $((round * per_round)); then
-      fail "round $round: $(count_events "$work/soak.log" remove) pairs removed, $((round * per_round)) expected"
+    if ! wait_on_game "$work/soak.log" has_removed "$work/soak.log" $((round * per_round)); then
+      fail "round $round: $(count_events "$work/soak.log" remove) pairs removed, $((round * per_round)) expected, and nothing more for 30 s"
       break
     fi
     program_alive || { fail "round $round: QuilloLLK is gone"; break; }

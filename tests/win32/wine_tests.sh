@@ -58,15 +58,20 @@ quiet_for() {
   [ "$before" = "$after" ]
 }
 
+# wait_on_game LOG COMMAND...: COMMAND until it succeeds, for as long as the
+# game's LOG gets a new line (a click, a pair) at least every 30 s.
+wait_on_game() { wait_progressing 30 "${@:2}" -- log_lines "$1"; }
+
 has_event() { [ "$(count_events "$1" "$2")" -gt 0 ]; }
 has_removed() { [ "$(count_events "$1" remove)" -ge "$2" ]; }
 
 # Waits until LOG has N remove lines, then a moment more to see that no
-# further click arrives. Fails when the count is not met or overshoots.
+# further click arrives. Fails when the count is not met (the game's log got
+# no line for 30 s before it was) or overshoots.
 expect_removed() {
   local log=$1 n=$2 what=$3
-  if ! wait_until 30 has_removed "$log" "$n"; then
-    fail "$what: $(count_events "$log" remove) pairs removed, $n expected"
+  if ! wait_on_game "$log" has_removed "$log" "$n"; then
+    fail "$what: $(count_events "$log" remove) pairs removed, $n expected, and nothing more for 30 s"
     return 1
   fi
   quiet_for 0.7 "$log"
