@@ -22,9 +22,11 @@
 #
 #   guide_same.pl README.md release/README.txt
 #
-# Works on UTF-8 bytes: every character it looks for is a literal.
+# Works on UTF-8 bytes: every character it looks for is a literal, and
+# every run of Chinese characters a run of three-byte sequences.
 use strict;
 use warnings;
+use Encode qw(decode encode);
 
 my %only_in_readme = map { $_ => 1 } (
     '双击QuilloLLK.exe，会出现上图这个小窗口',
@@ -61,7 +63,7 @@ my @glossary = (
     ['博客', qr/\bblog\b/],
     ['发布者', qr/publish/i],
     ['发布页', qr/release page/i],
-    ['完整', qr/\bwhole\b/i],
+    ['完整|完好', qr/\bwhole\b/i],
     ['网盘', qr/cloud drive/i],
     ['下载站', qr/download site/i],
     ['解压', qr/\bunzip/i],
@@ -273,7 +275,12 @@ sub sections {
     return @sections;
 }
 
-sub first_words { my ($unit) = @_; (my $text = $unit->[1]) =~ s/\s+/ /g; return substr($text, 0, 60); }
+# The start of a unit, to name it in a failure: its first 30 characters.
+sub first_words {
+    my ($unit) = @_;
+    (my $text = $unit->[1]) =~ s/\s+/ /g;
+    return encode('UTF-8', substr(decode('UTF-8', $text), 0, 30));
+}
 
 sub compare_languages {
     my ($path, $zip_format, $chinese_text, $english_text, $glossary_use) = @_;
