@@ -66,7 +66,7 @@ my @glossary = (
     ['完整|完好', qr/\bwhole\b/i],
     ['网盘', qr/cloud drive/i],
     ['下载站', qr/download site/i],
-    ['解压', qr/\bunzip/i],
+    ['解压', qr/\bun(?:zip|pack)/i],
     ['命令窗口', qr/command window/i],
     ['回车', qr/\bEnter\b/],
     ['复制', qr/\bcopy/i],
