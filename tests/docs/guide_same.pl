@@ -18,7 +18,8 @@
 #   below that it uses.
 # - The zip's guide names the version and the link's address only by the
 #   tokens that scripts/release fills in, @VERSION@ and @BLOG_ADDRESS@, in
-#   both languages; README.md names one version, in the zip's name.
+#   both languages; README.md names the zip with one version throughout, and
+#   holds no token.
 #
 #   guide_same.pl README.md release/README.txt
 #
@@ -186,9 +187,9 @@ sub sentences {
 
 # ---- the version and the tokens
 
-# README.md names the version in the zip's name only, and one version
-# throughout; the zip's guide names it by @VERSION@ alone. Both are compared
-# with the version made a token again.
+# README.md names the zip with one version throughout; the zip's guide
+# names it by @VERSION@ alone. README.md's version is made the token again
+# for the comparisons.
 sub version_to_token {
     my ($text, $path, $zip_format) = @_;
     my %versions;
