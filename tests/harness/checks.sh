@@ -20,9 +20,12 @@
 #                       an earlier session name, outlives a session's start,
 #                       a command in it and its stop
 #   second_run          a second run in a tree whose session is in use (a
-#                       second ctest, the demo, the soak): its start fails,
-#                       naming the first's owner, its run and stop touch
+#                       second ctest, the demo, the soak): its start fails at
+#                       once, naming the first's owner, its run and stop touch
 #                       nothing, and the first's session and case go on
+#   owner_gone          a start that finds the session's lock held but its
+#                       owner gone (ended, or its pid another process's now)
+#                       waits for the session to go, then starts its own
 #   guardian_ends       the guardian tears the session down however it ends:
 #                       an error of its own after ready (its log in English),
 #                       a TERM, its owner killed with kill -9
@@ -415,6 +418,54 @@ case_stale_records() {
   unset LLK_WINE_SESSION
 }
 
+# recording_waits FILE COMMAND...: COMMAND, with each wait that it or what
+# it starts makes written to FILE as the wait begins: a `sleep`, or a `flock`
+# that blocks (one without -n). The session's scripts wait by nothing else
+# (wait_until and take_lock poll with sleep). So whether a command waited is
+# a count, not a time: one that waits for nothing writes nothing, however
+# slow the machine, and one that waits writes a line, however fast.
+recording_waits() {
+  local record=$1
+  shift
+  make_wait_recorders "$work/wait-recorders" || return 1
+  : >"$record"
+  LLK_WAITS_RECORD=$record PATH="$work/wait-recorders:$PATH" "$@"
+}
+
+# The recorders stand first in PATH for sleep and flock, and run the real
+# ones. They stay for as long as the checks' folder: a session started
+# meanwhile runs them for its whole life.
+make_wait_recorders() {
+  local dir=$1
+  [ -x "$dir/sleep" ] && [ -x "$dir/flock" ] && return 0
+  mkdir -p "$dir" || return 1
+  {
+    printf '#!/bin/bash\nreal=%q\n' "$(type -P sleep)"
+    cat <<'EOF'
+echo "sleep $*" >>"${LLK_WAITS_RECORD:-/dev/null}"
+exec "$real" "$@"
+EOF
+  } >"$dir/sleep"
+  {
+    printf '#!/bin/bash\nreal=%q\n' "$(type -P flock)"
+    cat <<'EOF'
+# It blocks unless an option before the lock's file or fd says -n.
+for arg; do
+  case $arg in
+    --nonblock | --nb) exec "$real" "$@" ;;
+    --*) ;;
+    -*n*) exec "$real" "$@" ;;
+    -*) ;;
+    *) break ;;
+  esac
+done
+echo "flock $*" >>"${LLK_WAITS_RECORD:-/dev/null}"
+exec "$real" "$@"
+EOF
+  } >"$dir/flock"
+  chmod +x "$dir/sleep" "$dir/flock"
+}
+
 # second_comes HOW: a second run tries the tree's session, from this shell,
 # which is not the first run's owner: start (a second ctest's start fixture),
 # run, stop (its cases, its cleanup fixture) or in_wine_session (the demo,
@@ -448,14 +499,21 @@ case_second_run() {
   case_pid=$(marked_processes --command '^sleep 3600' "LLK_SESSION_MARK=$mark" LLK_CASE_MARK=)
   case_id=$(process_identity "$case_pid")
 
+  # Each is refused at once: while the first's owner runs, nothing can come
+  # of a wait, so none waits (the 120 s that a session whose owner has ended
+  # is given to tear down, say), and a start says the session is in use.
   for how in start run stop in_wine_session; do
     out=$dir/second-$how.out
-    if ! second_comes "$how" >"$out" 2>&1; then
+    if ! recording_waits "$dir/waits-$how" second_comes "$how" >"$out" 2>&1; then
       fail "the second run's $how succeeded in the first's session: $(tail -n 5 "$out" | tr '\n' ' ')"
-    elif [ "$how" != run ] && [ "$how" != in_wine_session ] && ! grep -qF "$first_cmd" "$out"; then
-      fail "the second run's $how did not name the first run's owner ($first_cmd): $(tr '\n' ' ' <"$out")"
+    elif [ -s "$dir/waits-$how" ]; then
+      fail "the second run's $how waited before it was refused ($(wc -l <"$dir/waits-$how") waits, the first: $(head -n 1 "$dir/waits-$how")): $(tail -n 3 "$out" | tr '\n' ' ')"
+    elif { [ "$how" = start ] || [ "$how" = in_wine_session ]; } && ! grep -qF "is in use by $first_cmd" "$out"; then
+      fail "the second run's $how did not say that the first run's owner ($first_cmd) has the session in use: $(tr '\n' ' ' <"$out")"
+    elif [ "$how" = stop ] && ! grep -qF "$first_cmd" "$out"; then
+      fail "the second run's stop did not name the first run's owner ($first_cmd): $(tr '\n' ' ' <"$out")"
     else
-      pass "the second run's $how was refused: $(grep -m1 'wine-session:' "$out")"
+      pass "the second run's $how was refused at once: $(grep -m1 'wine-session:' "$out")"
     fi
   done
   [ ! -e "$dir/ran" ] && pass "no command of the second run ran in the first's session" ||
