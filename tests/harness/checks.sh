@@ -533,6 +533,88 @@ case_second_run() {
   unset LLK_WINE_SESSION
 }
 
+# owner_gone: the session's lock still held, as while its guardian tears it
+# down, and its recorded owner gone: ended, or its pid given since to
+# another process (the same pid, another start time), which must count as
+# ended too. A second run's start waits for the lock instead of refusing,
+# and once the lock is free starts its own session. This shell holds the
+# lock itself (fd 7), standing for that guardian: it lets go when the check
+# says, and the kernel lets go however the check ends. Whether the start
+# waited is counted (recording_waits), not timed: it is let have the lock
+# only once it has begun to wait, so a start that refuses at once cannot
+# pass, however the two are scheduled.
+case_owner_gone() {
+  local dir=$work/owner-gone session row gone gone_id gone_name stranger stranger_id pid start second second_id starter out
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  export LLK_WINE_SESSION=harness-lifecycle
+  session=$tree/$LLK_WINE_SESSION
+  seed_prefix "$LLK_WINE_SESSION"
+  mkdir -p "$session"
+  # Someone else's process, given the pid of an owner that has ended.
+  sleep 3600 &
+  stranger=$!
+  stranger_id=$(process_identity "$stranger")
+  for row in ended pid_reused; do
+    case $row in
+      ended)
+        sleep 3600 &
+        gone=$!
+        gone_id=$(process_identity "$gone") gone_name=$(process_named "$gone")
+        kill "$gone"
+        wait "$gone" 2>/dev/null
+        ;;
+      pid_reused)
+        read -r pid start <<<"$stranger_id"
+        gone_id="$pid $((start - 1))" gone_name="pid $pid: ctest --preset win64"
+        ;;
+    esac
+    out=$dir/$row.out
+    sleep 3600 &
+    second=$!
+    second_id=$(process_identity "$second")
+    exec 7>>"$session/lock"
+    if ! flock -n 7; then
+      fail "$row: a session of $session is up already: $(head -n 2 "$session/owner" 2>/dev/null | tr '\n' ' ')"
+      exec 7>&-
+      kill "$second"
+      continue
+    fi
+    printf '%s\n%s\n' "$gone_id" "$gone_name" >"$session/owner"
+    rm -f "$dir/$row.status"
+    { recording_waits "$dir/waits-$row" env LLK_SESSION_OWNER="$second" scripts/wine-session start "$tree"
+      echo $? >"$dir/$row.status"; } 7>&- >"$out" 2>&1 &
+    starter=$!
+    wait_until 300 eval '[ -s "$dir/waits-$row" ] || [ -e "$dir/$row.status" ]'
+    if [ ! -s "$dir/waits-$row" ]; then
+      fail "$row: the start did not wait for a session whose owner ($gone_name) is gone: $(tr '\n' ' ' <"$out")"
+      exec 7>&-
+      wait "$starter"
+    else
+      pass "$row: the start waits for the session whose owner ($gone_name) is gone: $(head -n 1 "$dir/waits-$row")"
+      exec 7>&-
+      wait "$starter"
+      if [ "$(cat "$dir/$row.status")" = 0 ] && [ "$(head -n 1 "$session/owner")" = "$second_id" ] &&
+        [ -e "$session/ready" ]; then
+        pass "$row: once the lock was free, the start started its session"
+      else
+        fail "$row: the start did not start its session once the lock was free (exit $(cat "$dir/$row.status" 2>/dev/null)): $(tail -n 8 "$out" | tr '\n' ' ')"
+      fi
+    fi
+    LLK_SESSION_OWNER=$second scripts/wine-session stop "$tree" >>"$out" 2>&1
+    kill "$second"
+    wait "$second" 2>/dev/null
+  done
+  if process_lives "$stranger_id"; then
+    pass "the process given the gone owner's pid still runs"
+  else
+    fail "the process given the gone owner's pid was ended"
+  fi
+  kill "$stranger"
+  wait "$stranger" 2>/dev/null
+  unset LLK_WINE_SESSION
+}
+
 # guardian_end HOW OWNER: ends the guardian of the named session HOW.
 guardian_end() {
   case $1 in
