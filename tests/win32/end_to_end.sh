@@ -146,14 +146,14 @@ case_locales() {
   fi
 }
 
-# A click on the link opens the address the program was built with (the
-# build option LLK_BLOG_ADDRESS; LLK_LINK_ADDRESS_FILE holds it), and so does
-# Enter on it, once Tab has moved the keyboard focus from the window to its
-# first control, the link; each through the system's own handler of http and
-# https addresses. Under Wine that is
-# winebrowser, which hands the address to the first browser of the prefix's
-# list (HKCU\Software\Wine\WineBrowser, Browsers): for this case a script of
-# ours that writes down what it is given. The list goes when the case ends,
+# Enter on the link, once Tab has taken the keyboard focus from the window
+# to its first control, the link, opens the address the program was built
+# with (the build option LLK_BLOG_ADDRESS; LLK_LINK_ADDRESS_FILE holds it),
+# and so does a click on it; each through the system's own handler of http
+# and https addresses. Under Wine that is winebrowser, which hands the
+# address to the first browser of the prefix's list
+# (HKCU\Software\Wine\WineBrowser, Browsers): for this case a script of ours
+# that writes down what it is given. The list goes when the case ends,
 # however it ends.
 browsers_key='HKCU\Software\Wine\WineBrowser'
 case_link_opens_address() {
