@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "looked_up_functions_win32.h"
 #include "main_window_layout.h"
 
 namespace {
@@ -18,8 +19,9 @@ constexpr std::int32_t ControlFontCell = 12;
 
 // ---- the calls that Windows 7 lacks
 
-// A function of user32 by name, or null on a Windows that has none. Imported,
-// any one of them would keep the program from starting at all there.
+// A function of user32 by name (looked_up_functions_win32.h), or null on a
+// Windows that has none. Imported, any one of them would keep the program
+// from starting at all there.
 template <typename Function>
 Function User32Function(const char* name) {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -45,7 +47,7 @@ UINT SystemDpi() {
 // DPI's whatever the window's.
 RECT FrameAround(RECT client, DWORD style, DWORD exStyle, UINT dpi) {
     using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    const auto adjustForDpi = User32Function<AdjustForDpi>("AdjustWindowRectExForDpi");
+    const auto adjustForDpi = User32Function<AdjustForDpi>(AdjustWindowRectExForDpiName);
     if (adjustForDpi != nullptr)
         adjustForDpi(&client, style, FALSE, exStyle, dpi);
     else
@@ -143,7 +145,7 @@ void LayOutControls(HWND window, UINT dpi) {
 
 UINT MainWindowDpi(HWND window) {
     using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>(GetDpiForWindowName);
     const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
     return dpi != 0 ? dpi : SystemDpi();
 }

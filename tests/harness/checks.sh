@@ -20,9 +20,12 @@
 #                       an earlier session name, outlives a session's start,
 #                       a command in it and its stop
 #   second_run          a second run in a tree whose session is in use (a
-#                       second ctest, the demo, the soak): its start fails,
-#                       naming the first's owner, its run and stop touch
+#                       second ctest, the demo, the soak): its start fails at
+#                       once, naming the first's owner, its run and stop touch
 #                       nothing, and the first's session and case go on
+#   owner_gone          a start that finds the session's lock held but its
+#                       owner gone (ended, or its pid another process's now)
+#                       waits for the session to go, then starts its own
 #   guardian_ends       the guardian tears the session down however it ends:
 #                       an error of its own after ready (its log in English),
 #                       a TERM, its owner killed with kill -9
@@ -415,6 +418,54 @@ case_stale_records() {
   unset LLK_WINE_SESSION
 }
 
+# recording_waits FILE COMMAND...: COMMAND, with each wait that it or what
+# it starts makes written to FILE as the wait begins: a `sleep`, or a `flock`
+# that blocks (one without -n). The session's scripts wait by nothing else
+# (wait_until and take_lock poll with sleep). So whether a command waited is
+# a count, not a time: one that waits for nothing writes nothing, however
+# slow the machine, and one that waits writes a line, however fast.
+recording_waits() {
+  local record=$1
+  shift
+  make_wait_recorders "$work/wait-recorders" || return 1
+  : >"$record"
+  LLK_WAITS_RECORD=$record PATH="$work/wait-recorders:$PATH" "$@"
+}
+
+# The recorders stand first in PATH for sleep and flock, and run the real
+# ones. They stay for as long as the checks' folder: a session started
+# meanwhile runs them for its whole life.
+make_wait_recorders() {
+  local dir=$1
+  [ -x "$dir/sleep" ] && [ -x "$dir/flock" ] && return 0
+  mkdir -p "$dir" || return 1
+  {
+    printf '#!/bin/bash\nreal=%q\n' "$(type -P sleep)"
+    cat <<'EOF'
+echo "sleep $*" >>"${LLK_WAITS_RECORD:-/dev/null}"
+exec "$real" "$@"
+EOF
+  } >"$dir/sleep"
+  {
+    printf '#!/bin/bash\nreal=%q\n' "$(type -P flock)"
+    cat <<'EOF'
+# It blocks unless an option before the lock's file or fd says -n.
+for arg; do
+  case $arg in
+    --nonblock | --nb) exec "$real" "$@" ;;
+    --*) ;;
+    -*n*) exec "$real" "$@" ;;
+    -*) ;;
+    *) break ;;
+  esac
+done
+echo "flock $*" >>"${LLK_WAITS_RECORD:-/dev/null}"
+exec "$real" "$@"
+EOF
+  } >"$dir/flock"
+  chmod +x "$dir/sleep" "$dir/flock"
+}
+
 # second_comes HOW: a second run tries the tree's session, from this shell,
 # which is not the first run's owner: start (a second ctest's start fixture),
 # run, stop (its cases, its cleanup fixture) or in_wine_session (the demo,
@@ -448,14 +499,21 @@ case_second_run() {
   case_pid=$(marked_processes --command '^sleep 3600' "LLK_SESSION_MARK=$mark" LLK_CASE_MARK=)
   case_id=$(process_identity "$case_pid")
 
+  # Each is refused at once: while the first's owner runs, nothing can come
+  # of a wait, so none waits (the 120 s that a session whose owner has ended
+  # is given to tear down, say), and a start says the session is in use.
   for how in start run stop in_wine_session; do
     out=$dir/second-$how.out
-    if ! second_comes "$how" >"$out" 2>&1; then
+    if ! recording_waits "$dir/waits-$how" second_comes "$how" >"$out" 2>&1; then
       fail "the second run's $how succeeded in the first's session: $(tail -n 5 "$out" | tr '\n' ' ')"
-    elif [ "$how" != run ] && [ "$how" != in_wine_session ] && ! grep -qF "$first_cmd" "$out"; then
-      fail "the second run's $how did not name the first run's owner ($first_cmd): $(tr '\n' ' ' <"$out")"
+    elif [ -s "$dir/waits-$how" ]; then
+      fail "the second run's $how waited before it was refused ($(wc -l <"$dir/waits-$how") waits, the first: $(head -n 1 "$dir/waits-$how")): $(tail -n 3 "$out" | tr '\n' ' ')"
+    elif { [ "$how" = start ] || [ "$how" = in_wine_session ]; } && ! grep -qF "is in use by $first_cmd" "$out"; then
+      fail "the second run's $how did not say that the first run's owner ($first_cmd) has the session in use: $(tr '\n' ' ' <"$out")"
+    elif [ "$how" = stop ] && ! grep -qF "$first_cmd" "$out"; then
+      fail "the second run's stop did not name the first run's owner ($first_cmd): $(tr '\n' ' ' <"$out")"
     else
-      pass "the second run's $how was refused: $(grep -m1 'wine-session:' "$out")"
+      pass "the second run's $how was refused at once: $(grep -m1 'wine-session:' "$out")"
     fi
   done
   [ ! -e "$dir/ran" ] && pass "no command of the second run ran in the first's session" ||
@@ -472,6 +530,88 @@ case_second_run() {
   LLK_SESSION_OWNER=$first scripts/wine-session stop "$tree" >>"$dir/first.out" 2>&1
   kill "$first"
   wait "$first" 2>/dev/null
+  unset LLK_WINE_SESSION
+}
+
+# owner_gone: the session's lock still held, as while its guardian tears it
+# down, and its recorded owner gone: ended, or its pid given since to
+# another process (the same pid, another start time), which must count as
+# ended too. A second run's start waits for the lock instead of refusing,
+# and once the lock is free starts its own session. This shell holds the
+# lock itself (fd 7), standing for that guardian: it lets go when the check
+# says, and the kernel lets go however the check ends. Whether the start
+# waited is counted (recording_waits), not timed: it is let have the lock
+# only once it has begun to wait, so a start that refuses at once cannot
+# pass, however the two are scheduled.
+case_owner_gone() {
+  local dir=$work/owner-gone session row gone gone_id gone_name stranger stranger_id pid start second second_id starter out
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  export LLK_WINE_SESSION=harness-lifecycle
+  session=$tree/$LLK_WINE_SESSION
+  seed_prefix "$LLK_WINE_SESSION"
+  mkdir -p "$session"
+  # Someone else's process, given the pid of an owner that has ended.
+  sleep 3600 &
+  stranger=$!
+  stranger_id=$(process_identity "$stranger")
+  for row in ended pid_reused; do
+    case $row in
+      ended)
+        sleep 3600 &
+        gone=$!
+        gone_id=$(process_identity "$gone") gone_name=$(process_named "$gone")
+        kill "$gone"
+        wait "$gone" 2>/dev/null
+        ;;
+      pid_reused)
+        read -r pid start <<<"$stranger_id"
+        gone_id="$pid $((start - 1))" gone_name="pid $pid: ctest --preset win64"
+        ;;
+    esac
+    out=$dir/$row.out
+    sleep 3600 &
+    second=$!
+    second_id=$(process_identity "$second")
+    exec 7>>"$session/lock"
+    if ! flock -n 7; then
+      fail "$row: a session of $session is up already: $(head -n 2 "$session/owner" 2>/dev/null | tr '\n' ' ')"
+      exec 7>&-
+      kill "$second"
+      continue
+    fi
+    printf '%s\n%s\n' "$gone_id" "$gone_name" >"$session/owner"
+    rm -f "$dir/$row.status"
+    { recording_waits "$dir/waits-$row" env LLK_SESSION_OWNER="$second" scripts/wine-session start "$tree"
+      echo $? >"$dir/$row.status"; } 7>&- >"$out" 2>&1 &
+    starter=$!
+    wait_until 300 eval '[ -s "$dir/waits-$row" ] || [ -e "$dir/$row.status" ]'
+    if [ ! -s "$dir/waits-$row" ]; then
+      fail "$row: the start did not wait for a session whose owner ($gone_name) is gone: $(tr '\n' ' ' <"$out")"
+      exec 7>&-
+      wait "$starter"
+    else
+      pass "$row: the start waits for the session whose owner ($gone_name) is gone: $(head -n 1 "$dir/waits-$row")"
+      exec 7>&-
+      wait "$starter"
+      if [ "$(cat "$dir/$row.status")" = 0 ] && [ "$(head -n 1 "$session/owner")" = "$second_id" ] &&
+        [ -e "$session/ready" ]; then
+        pass "$row: once the lock was free, the start started its session"
+      else
+        fail "$row: the start did not start its session once the lock was free (exit $(cat "$dir/$row.status" 2>/dev/null)): $(tail -n 8 "$out" | tr '\n' ' ')"
+      fi
+    fi
+    LLK_SESSION_OWNER=$second scripts/wine-session stop "$tree" >>"$out" 2>&1
+    kill "$second"
+    wait "$second" 2>/dev/null
+  done
+  if process_lives "$stranger_id"; then
+    pass "the process given the gone owner's pid still runs"
+  else
+    fail "the process given the gone owner's pid was ended"
+  fi
+  kill "$stranger"
+  wait "$stranger" 2>/dev/null
   unset LLK_WINE_SESSION
 }
 

@@ -146,12 +146,14 @@ case_locales() {
   fi
 }
 
-# A click on the link opens the address the program was built with (the
-# build option LLK_BLOG_ADDRESS; LLK_LINK_ADDRESS_FILE holds it), through the
-# system's own handler of http and https addresses. Under Wine that is
-# winebrowser, which hands the address to the first browser of the prefix's
-# list (HKCU\Software\Wine\WineBrowser, Browsers): for this case a script of
-# ours that writes down what it is given. The list goes when the case ends,
+# Enter on the link, once Tab has taken the keyboard focus from the window
+# to its first control, the link, opens the address the program was built
+# with (the build option LLK_BLOG_ADDRESS; LLK_LINK_ADDRESS_FILE holds it),
+# and so does a click on it; each through the system's own handler of http
+# and https addresses. Under Wine that is winebrowser, which hands the
+# address to the first browser of the prefix's list
+# (HKCU\Software\Wine\WineBrowser, Browsers): for this case a script of ours
+# that writes down what it is given. The list goes when the case ends,
 # however it ends.
 browsers_key='HKCU\Software\Wine\WineBrowser'
 case_link_opens_address() {
@@ -168,18 +170,28 @@ case_link_opens_address() {
   # One entry, quoted: winebrowser splits the list at commas, an entry at spaces.
   quietly "setting the prefix's browser" "$WINE" reg add "$browsers_key" /v Browsers /d "\"$work/browser\"" /f || return 1
   start_program || return 1
+  focus "$PROGRAM_WINDOW" || return 1
+  press Tab
+  press Return
+  link_opened "Tab, then Enter on the link," "$expected" || return 1
+  rm -f "$work/opened"
   # The link's text starts at the left of its line, client (0, 72).
   click_program 30 80
-  if ! wait_until 30 test -e "$work/opened"; then
-    fail "a click on the link opened nothing (no browser was started)"
-    return 1
-  fi
-  if [ "$(cat "$work/opened")" = "$expected" ]; then
-    pass "the link opened $expected"
-  else
-    fail "the link opened '$(cat "$work/opened")', not the address it was built with, '$expected'"
-  fi
+  link_opened "a click on the link" "$expected"
 }
 remove_browser() { "$WINE" reg delete "$browsers_key" /v Browsers /f >/dev/null 2>&1; }
+# link_opened HOW ADDRESS: HOW started the browser, with ADDRESS.
+link_opened() {
+  if ! wait_until 30 test -e "$work/opened"; then
+    fail "$1 opened nothing (no browser was started)"
+    return 1
+  fi
+  if [ "$(cat "$work/opened")" = "$2" ]; then
+    pass "$1 opened $2"
+  else
+    fail "$1 opened '$(cat "$work/opened")', not the address it was built with, '$2'"
+    return 1
+  fi
+}
 
 run_case "$@"

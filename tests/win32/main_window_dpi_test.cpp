@@ -215,21 +215,46 @@ TEST_F(ScaledMainWindow, IsTheLayoutsSizeScaledOrJustLargeEnough) {
 
 // ---- moved to a display of another scale
 
+// The GDI objects this process holds, or none where the system does not
+// count them (Wine's GetGuiResources is a stub that says so).
+bool CountGdiObjects(DWORD& count) {
+    SetLastError(ERROR_SUCCESS);
+    count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    return count != 0 || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED;
+}
+
 // Windows sends WM_DPICHANGED on the window's own thread with the new DPI and
 // the rectangle it suggests; the window takes that rectangle and lays its
 // controls out for the new DPI, whatever the one it has. (Wine draws every
 // frame at the system DPI, so whether the client area then holds the
-// controls says nothing here.)
+// controls says nothing here.) The font made for the new DPI replaces the
+// old, which is deleted: a window moved to and fro between displays holds
+// no more GDI objects after a second round of moves than after the first.
 TEST_F(ScaledMainWindow, ADpiChangeLaysItOutInTheSuggestedRectangle) {
     const UINT dpis[] = {120, 192, 96, 144, setting_.dpi};
-    for (const UINT dpi : dpis) {
-        SCOPED_TRACE(::testing::Message() << "to " << dpi << " DPI");
-        RECT suggested{70, 60, 70 + Scaled(232, dpi) + 3, 60 + Scaled(120, dpi) + 12};
-        EXPECT_EQ(SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested)), 0);
-        const RECT now = WindowBox();
-        EXPECT_TRUE(EqualRect(&now, &suggested)) << Show(now) << ", not " << Show(suggested);
-        ExpectLaidOutFor(dpi);
-        ExpectTextsFitTheirControls();
+    DWORD gdiObjects[2] = {};
+    bool counted = true;
+    for (DWORD& afterRound : gdiObjects) {
+        for (const UINT dpi : dpis) {
+            SCOPED_TRACE(::testing::Message() << "to " << dpi << " DPI");
+            const auto replaced = reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(Main(), NoteLabelId), WM_GETFONT, 0, 0));
+            RECT suggested{70, 60, 70 + Scaled(232, dpi) + 3, 60 + Scaled(120, dpi) + 12};
+            EXPECT_EQ(SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested)), 0);
+            const RECT now = WindowBox();
+            EXPECT_TRUE(EqualRect(&now, &suggested)) << Show(now) << ", not " << Show(suggested);
+            ExpectLaidOutFor(dpi);
+            ExpectTextsFitTheirControls();
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(Main(), NoteLabelId), WM_GETFONT, 0, 0));
+            if (font != replaced) {
+                EXPECT_EQ(GetObjectType(replaced), 0u) << "the font it replaced was not deleted";
+            }
+        }
+        counted = CountGdiObjects(afterRound) && counted;
+    }
+    if (counted) {
+        EXPECT_EQ(gdiObjects[1], gdiObjects[0]) << "GDI objects after one round of DPI changes, then after another";
+    } else {
+        std::cout << "GDI objects: not counted by this system (GetGuiResources)\n";
     }
 }
 

@@ -7,6 +7,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -358,7 +361,8 @@ private:
 // Another thread (standing for another program, whose pointers would not even
 // be addresses in our memory) sends or posts the window and the label what
 // neither our controls nor the system would: notifications with no header, a
-// header out of reach, or one of a window not ours; commands of other ids
+// header out of reach or running out of it, or one of a window not ours; a
+// DPI change whose rectangle runs out of reach; commands of other ids
 // and codes, or naming no button or the wrong one; hot keys of ids not ours;
 // a second creation; and the private message ranges. None may crash the
 // program, click the game, open the link, or cost the window its keys, and
@@ -372,6 +376,19 @@ TEST_F(MainWindow, AnotherThreadsMessagesRunNothingAndHarmNothing) {
     const HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     void* const unmapped = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);  // reserved, never readable
     ASSERT_NE(unmapped, nullptr);
+    // Two pages, the first readable and the second only reserved: what lies
+    // in the last bytes of the first starts readable and runs on into memory
+    // that is not. There, our link's handle, as a header would begin.
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const std::size_t page = system.dwPageSize;
+    auto* const edge = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(edge, nullptr);
+    ASSERT_NE(VirtualAlloc(edge, page, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    const HWND link = Control(1001);
+    std::memcpy(edge + page - sizeof link, &link, sizeof link);
+    const LPARAM linkBeforeThePageEnds = reinterpret_cast<LPARAM>(edge + page - sizeof link);
+    const LPARAM halfARectangleBeforeThePageEnds = reinterpret_cast<LPARAM>(edge + page - sizeof(RECT) / 2);
     NMHDR ourLinksClick = LinkClick(Control(1001));
     NMHDR othersClick = LinkClick(other);
     const auto at = [](const void* p) { return reinterpret_cast<LPARAM>(p); };
@@ -393,6 +410,10 @@ TEST_F(MainWindow, AnotherThreadsMessagesRunNothingAndHarmNothing) {
         {"WM_NOTIFY, a click of a window not ours", {main, WM_NOTIFY, 1001, at(&othersClick), false}},
         {"WM_NOTIFY posted, lParam 0", {main, WM_NOTIFY, 1001, 0, true}},
         {"WM_NOTIFY posted, an address not readable", {main, WM_NOTIFY, 1001, at(unmapped), true}},
+        {"WM_NOTIFY posted, our link's handle, then a page not readable",
+         {main, WM_NOTIFY, 1001, linkBeforeThePageEnds, true}},
+        {"WM_DPICHANGED posted and taken by another loop, a rectangle running into a page not readable",
+         {main, WM_DPICHANGED, MAKEWPARAM(96, 96), halfARectangleBeforeThePageEnds, true}},
         {"WM_COMMAND, 消一个's id and BN_CLICKED, no window", {main, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), 0, false}},
         {"WM_COMMAND, 消一个's id naming 全消", {main, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), button(1004), false}},
         {"WM_COMMAND, 全消's id naming a window not ours", {main, WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), at(other), false}},
@@ -437,6 +458,7 @@ TEST_F(MainWindow, AnotherThreadsMessagesRunNothingAndHarmNothing) {
         EXPECT_EQ(clicks, BothPairs) << c.what << ": End afterwards";
     }
     VirtualFree(unmapped, 0, MEM_RELEASE);
+    VirtualFree(edge, 0, MEM_RELEASE);
     DestroyWindow(other);
 }
 
