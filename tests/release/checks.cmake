@@ -1,4 +1,4 @@
-# The exe's own bytes, read by release-check (tools/release_check*.cpp), and
+# The exe's own bytes, read by release-check (tools/release-check/), and
 # in the 32-bit tree the release itself: built twice and compared, its zip,
 # exe and debug file checked, and the zip's QuilloLLK.exe, the one players
 # get, run under Wine. Included by tests/win32/CMakeLists.txt.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The release checks, one ctest case each (tests/release/checks.cmake). The
-# bytes are read by release-check (tools/release_check*.cpp), never from the
+# bytes are read by release-check (tools/release-check/), never from the
 # wording of binutils or file.
 #
 #   release-checks.sh imports RELEASE_CHECK EXE DLLS
