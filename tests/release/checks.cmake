@@ -49,6 +49,12 @@ set_tests_properties(release.contents PROPERTIES FIXTURES_REQUIRED release_here 
 add_test(NAME release.placeholder COMMAND ${release_checks} placeholder ${release_out})
 set_tests_properties(release.placeholder PROPERTIES RESOURCE_LOCK release_tree TIMEOUT 900)
 
+# The guide's @VERSION@ and @BLOG_ADDRESS@ filled in, any other @NAME@
+# refused, in a clone of its own.
+add_test(NAME release.guide_tokens COMMAND ${release_checks} guide-tokens ${release_out} ${release_check}
+         ${PROJECT_VERSION})
+set_tests_properties(release.guide_tokens PROPERTIES TIMEOUT 900)
+
 # The zips the documents name are this version's, the one of project().
 file(GLOB release_documents ${CMAKE_SOURCE_DIR}/docs/*.md)
 list(FILTER release_documents EXCLUDE REGEX "-record\\.md$")

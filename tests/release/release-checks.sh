@@ -40,6 +40,12 @@
 #       scripts/release into OUT/placeholder with LLK_BLOG_ADDRESS unset: it
 #       says loudly, before the build and at its end, that the link leads to
 #       the placeholder (cmake/BlogAddress.cmake's), and BUILDINFO records it.
+#   release-checks.sh guide-tokens OUT RELEASE_CHECK VERSION
+#       in a clone of HEAD whose release/README.txt gains a line with
+#       @VERSION@ and @BLOG_ADDRESS@, committed there: scripts/release puts
+#       the version and the address in their place, the guide still UTF-8
+#       with a byte order mark and CRLF; with an @UNKNOWN@ added too, it
+#       stops before the build, naming it.
 #   release-checks.sh zip-names VERSION FILE...
 #       every QuilloLLK-X.Y.Z-win32 named in the FILEs is VERSION's.
 #   release-checks.sh sign-keys OUT
@@ -325,6 +331,45 @@ placeholder() {
     "$out/placeholder/dist/BUILDINFO" || fail "BUILDINFO does not record the placeholder address $address"
 }
 
+# ---- the guide's @NAME@s
+
+guide_tokens() {
+  local out=$1 tool=$2 version=$3 copy clone dist status=0 last
+  copy=$out/tokens
+  clone=$copy/QuilloLLK
+  dist=$copy/dist
+  rm -rf "$copy"
+  mkdir -p "$copy"
+  git clone -q --no-checkout "$root" "$clone"
+  git -C "$clone" checkout -q --detach "$commit"
+  commit_guide() {
+    git -C "$clone" -c user.name="release check" -c user.email=release-check@quillo.example \
+      commit -q -m "$1" release/README.txt
+  }
+  printf 'Version @VERSION@, problems to @BLOG_ADDRESS@ (@VERSION@)\r\n' >>"$clone/release/README.txt"
+  commit_guide "the guide with the version and the address to fill in"
+  "${unsigned[@]}" LLK_BLOG_ADDRESS="$check_address" "$clone/scripts/release" "$dist" >"$copy/filled.log" 2>&1 ||
+    { fail "scripts/release failed on a guide with @VERSION@ and @BLOG_ADDRESS@: $(tail -n 5 "$copy/filled.log")"; return; }
+  unzip -q "$dist/QuilloLLK-$version-win32.zip" README.txt -d "$copy/unpacked"
+  last=$(tail -n 1 "$copy/unpacked/README.txt")
+  [ "$last" = "Version $version, problems to $check_address ($version)"$'\r' ] ||
+    fail "the guide's last line in the zip is \"$last\", expected the version $version and the address $check_address"
+  "$tool" text "$copy/unpacked/README.txt" --crlf --bom --utf8 || fail "the filled-in guide"
+  printf 'and @UNKNOWN@\r\n' >>"$clone/release/README.txt"
+  commit_guide "the guide with a name the release does not know"
+  rm -rf "$clone/build/release"
+  "${unsigned[@]}" LLK_BLOG_ADDRESS="$check_address" "$clone/scripts/release" "$copy/dist-unknown" >"$copy/unknown.log" 2>&1 ||
+    status=$?
+  if ((status == 0)); then
+    fail "scripts/release made a release of a guide holding @UNKNOWN@"
+  elif ! grep -qF "release/README.txt holds @UNKNOWN@, which this script does not fill in" "$copy/unknown.log"; then
+    fail "scripts/release failed on @UNKNOWN@ without naming it: $(tail -n 3 "$copy/unknown.log")"
+  fi
+  [ ! -e "$clone/build/release" ] || fail "scripts/release built a guide holding @UNKNOWN@ before refusing it"
+  [ ! -e "$copy/dist-unknown" ] || fail "scripts/release wrote $copy/dist-unknown for a guide holding @UNKNOWN@"
+  rm -rf "$clone"
+}
+
 # ---- signing
 
 keys_of() { echo "$1/keys"; }
@@ -417,7 +462,8 @@ build_signed() {
 }
 
 signed() {
-  local out=$1 tool=$2 keys home zip f unpacked=$out/signed-unpacked status
+  local out=$1 tool=$2 keys home zip f unpacked status
+  unpacked=$out/signed-unpacked
   keys=$(keys_of "$out")
   home=$(gnupg_home_of "$out")
   zip=$(zip_of "$out/signed")
@@ -492,7 +538,8 @@ bad_input() {
 }
 
 bad_signing() {
-  local out=$1 keys dist=$out/bad/dist
+  local out=$1 keys dist
+  dist=$out/bad/dist
   keys=$(keys_of "$out")
   agent_home=$(gnupg_home_of "$out")
   trap 'end_agent "$agent_home"' EXIT
@@ -540,10 +587,11 @@ case ${1:-} in
   zip-names) version=$2; shift 2; zip_names "$version" "$@"; finish "every zip named in $* is QuilloLLK-$version-win32.zip" ;;
   zip-exe) zip_exe "$2" "$3" ;;
   placeholder) placeholder "$2"; finish "the placeholder address said loudly, and recorded" ;;
+  guide-tokens) guide_tokens "$2" "$3" "$4"; finish "the guide's @VERSION@ and @BLOG_ADDRESS@ filled in, @UNKNOWN@ refused" ;;
   sign-keys) sign_keys "$2"; finish "the throwaway keys" ;;
   sign-keys-gone) sign_keys_gone "$2"; finish "the keys' GnuPG agent ended" ;;
   build-signed) build_signed "$2"; finish "the two signed builds" ;;
   signed) signed "$2" "$3" ;;
   bad-signing) bad_signing "$2" ;;
-  *) echo "usage: release-checks.sh imports|terminate-handler|build-here|build-clone|same-bytes|contents|zip-exe|zip-names|placeholder|sign-keys|sign-keys-gone|build-signed|signed|bad-signing ..." >&2; exit 2 ;;
+  *) echo "usage: release-checks.sh imports|terminate-handler|build-here|build-clone|same-bytes|contents|zip-exe|zip-names|placeholder|guide-tokens|sign-keys|sign-keys-gone|build-signed|signed|bad-signing ..." >&2; exit 2 ;;
 esac
