@@ -490,9 +490,9 @@ signed() {
   "$tool" pe "$unpacked/QuilloLLK.exe" --machine i386 --gui --debuglink "$out/signed/QuilloLLK.exe.debug" \
     --checksum --signed || fail "the signed QuilloLLK.exe"
   # Without its signature, the unsigned exe of the same commit and address.
-  osslsigncode remove-signature -in "$unpacked/QuilloLLK.exe" -out "$unpacked/removed.exe" >"$out/remove.log" 2>&1 ||
+  if ! osslsigncode remove-signature -in "$unpacked/QuilloLLK.exe" -out "$unpacked/removed.exe" >"$out/remove.log" 2>&1; then
     fail "osslsigncode remove-signature failed: $(tail -n 5 "$out/remove.log")"
-  if ! cmp "$unpacked/removed.exe" "$unpacked/here/QuilloLLK.exe"; then
+  elif ! cmp "$unpacked/removed.exe" "$unpacked/here/QuilloLLK.exe"; then
     fail "the signed exe without its signature is not the unsigned release's exe; first differing bytes (offset, signed, unsigned in octal):"
     cmp -l "$unpacked/removed.exe" "$unpacked/here/QuilloLLK.exe" | head -n 8 || true
   fi
@@ -500,7 +500,8 @@ signed() {
   status=0
   GNUPGHOME=$home gpg --batch --status-fd 1 --verify "$out/signed/SHA256SUMS.asc" "$out/signed/SHA256SUMS" \
     >"$out/gpg-verify.log" 2>&1 || status=$?
-  ((status == 0)) || fail "gpg --verify SHA256SUMS.asc SHA256SUMS fails: $(tail -n 5 "$out/gpg-verify.log")"
+  ((status == 0)) ||
+    fail "gpg --verify SHA256SUMS.asc SHA256SUMS fails: $(grep -E 'BADSIG|ERRSIG|NO_PUBKEY|^gpg: (BAD|Can)' "$out/gpg-verify.log" | head -n 3)"
   grep -q "^\[GNUPG:\] VALIDSIG $(cat "$keys/gpg-key") " "$out/gpg-verify.log" ||
     fail "SHA256SUMS.asc is not a valid signature by $(cat "$keys/gpg-key"): $(grep GNUPG "$out/gpg-verify.log" | head -n 4)"
   head -n 1 "$out/signed/SHA256SUMS.asc" | grep -qx -- '-----BEGIN PGP SIGNATURE-----' ||
