@@ -357,7 +357,6 @@ guide_tokens() {
   "$tool" text "$copy/unpacked/README.txt" --crlf --bom --utf8 || fail "the filled-in guide"
   printf 'and @UNKNOWN@\r\n' >>"$clone/release/README.txt"
   commit_guide "the guide with a name the release does not know"
-  rm -rf "$clone/build/release"
   "${unsigned[@]}" LLK_BLOG_ADDRESS="$check_address" "$clone/scripts/release" "$copy/dist-unknown" >"$copy/unknown.log" 2>&1 ||
     status=$?
   if ((status == 0)); then
@@ -365,7 +364,10 @@ guide_tokens() {
   elif ! grep -qF "release/README.txt holds @UNKNOWN@, which this script does not fill in" "$copy/unknown.log"; then
     fail "scripts/release failed on @UNKNOWN@ without naming it: $(tail -n 3 "$copy/unknown.log")"
   fi
-  [ ! -e "$clone/build/release" ] || fail "scripts/release built a guide holding @UNKNOWN@ before refusing it"
+  # The first release's source went as the second began; the second's is
+  # never exported, let alone built.
+  [ -z "$(ls -A "$clone/build/release-source" 2>/dev/null)" ] ||
+    fail "scripts/release exported and built a guide holding @UNKNOWN@ before refusing it"
   [ ! -e "$copy/dist-unknown" ] || fail "scripts/release wrote $copy/dist-unknown for a guide holding @UNKNOWN@"
   rm -rf "$clone"
 }
