@@ -36,8 +36,11 @@ set(release_out ${CMAKE_BINARY_DIR}/release-check)
 # release_tree, one at a time.
 add_test(NAME release.build_here COMMAND ${release_checks} build-here ${release_out})
 add_test(NAME release.build_clone COMMAND ${release_checks} build-clone ${release_out})
-set_tests_properties(release.build_here release.build_clone PROPERTIES FIXTURES_SETUP release_built TIMEOUT 900)
-set_tests_properties(release.build_here PROPERTIES FIXTURES_SETUP release_here RESOURCE_LOCK release_tree)
+# (A test has one FIXTURES_SETUP list: build_here's names both fixtures, or
+# same_bytes would wait for the clone alone.)
+set_tests_properties(release.build_clone PROPERTIES FIXTURES_SETUP release_built TIMEOUT 900)
+set_tests_properties(release.build_here PROPERTIES FIXTURES_SETUP "release_built;release_here"
+                     RESOURCE_LOCK release_tree TIMEOUT 900)
 
 add_test(NAME release.same_bytes COMMAND ${release_checks} same-bytes ${release_out})
 add_test(NAME release.contents COMMAND ${release_checks} contents ${release_out} ${release_check} ${system_dlls}
