@@ -53,7 +53,8 @@
 #       certificate it issued (the chain of both in chain.pem) and its key,
 #       passphrase-protected (the passphrase in a file), an unrelated key;
 #       and an OpenPGP key without passphrase in a GnuPG home of its own
-#       (its fingerprint in gpg-key). No gpg-agent is left running.
+#       (its fingerprint in gpg-key), beside one with a passphrase that no
+#       pinentry asks for. No gpg-agent is left running.
 #   release-checks.sh build-signed OUT
 #       scripts/release signing with those keys, twice: into OUT/signed,
 #       and again under another time zone and umask into OUT/signed-again.
@@ -68,8 +69,8 @@
 #       OpenPGP key.
 #   release-checks.sh bad-signing OUT
 #       each bad signing input (a key that is not the certificate's, a
-#       missing file, a wrong or missing passphrase, an unknown OpenPGP key,
-#       half the settings) stops scripts/release with a message saying
+#       missing file, a wrong or missing passphrase, an unknown OpenPGP key
+#       or one whose passphrase no one gives, half the settings) stops scripts/release with a message saying
 #       which, and leaves its DIST as it was: no zip, no SHA256SUMS.
 #   release-checks.sh sign-keys-gone OUT
 #       the GnuPG home's agent ended, and the home removed where it lay
@@ -429,6 +430,13 @@ sign_keys() {
     >"$keys/gpg.log" 2>&1 || { fail "gpg could not make a key: $(tail -n 5 "$keys/gpg.log")"; return; }
   GNUPGHOME=$home gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }' >"$keys/gpg-key"
   [ -s "$keys/gpg-key" ] || fail "gpg made a key, but lists none"
+  # A key with a passphrase, which no one is there to type: the agent's
+  # pinentry is a program that fails at once (never one that could ask on
+  # the caller's terminal or display).
+  echo "pinentry-program /bin/false" >"$home/gpg-agent.conf"
+  GNUPGHOME=$home gpg --batch --pinentry-mode loopback --passphrase 'the locked key of the release check' \
+    --quick-gen-key 'QuilloLLK release check, locked <locked@quillo.example>' ed25519 sign never \
+    >>"$keys/gpg.log" 2>&1 || { fail "gpg could not make a key with a passphrase: $(tail -n 5 "$keys/gpg.log")"; return; }
   end_agent "$home"
   echo "(keys in $keys: $(openssl x509 -in "$keys/signer.pem" -noout -subject), OpenPGP $(cat "$keys/gpg-key"))"
 }
@@ -576,6 +584,8 @@ bad_signing() {
     "LLK_SIGN_TIMESTAMP=http://timestamp.quillo.example/"
   bad_input "$out" "$dist" "an OpenPGP key the keyring lacks" "has no secret key \"nobody@quillo.example\"" \
     "LLK_SIGN_GPG_KEY=nobody@quillo.example"
+  bad_input "$out" "$dist" "an OpenPGP key whose passphrase no one gives" "cannot sign here: gpg: signing failed" \
+    "LLK_SIGN_GPG_KEY=locked@quillo.example"
   end_agent "$agent_home"
   finish "bad signing input stops the release, and leaves DIST as it was"
 }
