@@ -13,7 +13,12 @@
 # anything outside ASCII; write those percent-encoded) is taken, with a host
 # after the scheme. Any other value stops the configuration here, before a
 # compiler is even looked for.
-set(LLK_BLOG_ADDRESS "https://blog.quillo.example/" CACHE STRING
+#
+# By default it is a placeholder that loads nothing, kept in the cache too so
+# that scripts/release can tell a build made with it and say so.
+set(LLK_PLACEHOLDER_BLOG_ADDRESS "https://blog.quillo.example/" CACHE INTERNAL
+  "The default LLK_BLOG_ADDRESS, a placeholder that loads nothing")
+set(LLK_BLOG_ADDRESS "${LLK_PLACEHOLDER_BLOG_ADDRESS}" CACHE STRING
   "Where the window's link leads, the maker's page: an http:// or https:// address")
 
 if(NOT LLK_BLOG_ADDRESS MATCHES "^https?://[A-Za-z0-9][-A-Za-z0-9._~:/?#@!$&()*+,;=%]*$")

@@ -54,6 +54,9 @@ our_programs_pattern=$(IFS='|'; echo "${our_programs[*]//./\\.}")
 # English in the session's log.
 wine_locale=zh_CN.UTF-8
 
+# Wine's Marlett, from fonts-wine (scripts/setup's windows part).
+wine_marlett=/usr/share/wine/fonts/marlett.ttf
+
 # read_conf FILE KEY...: sets each KEY to its value in FILE. FILE holds lines
 # KEY=VALUE: the key up to the first '=', the value the rest of the line,
 # byte for byte (spaces, quotes, $, Chinese), never read as shell. Blank
@@ -132,6 +135,12 @@ prepare_prefix() {
   else
     quietly "the window manager's frames" \
       "${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f || return 1
+  fi
+  # Marlett draws the title bar's buttons (without it they show as "0 1 r").
+  # Debian's Wine does not load its own fonts (fonts-wine) from its data
+  # folder, so the prefix gets a copy of it among the Windows fonts.
+  if [ -e "$wine_marlett" ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+    cp "$wine_marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" || return 1
   fi
   # Every session, not once per prefix: Wine puts its own links back (for
   # Tahoma and Microsoft Sans Serif, not for the MS Shell Dlg faces) whenever

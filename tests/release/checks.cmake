@@ -1,4 +1,4 @@
-# The exe's own bytes, read by release-check (tools/release_check*.cpp), and
+# The exe's own bytes, read by release-check (tools/release-check/), and
 # in the 32-bit tree the release itself: built twice and compared, its zip,
 # exe and debug file checked, and the zip's QuilloLLK.exe, the one players
 # get, run under Wine. Included by tests/win32/CMakeLists.txt.
@@ -31,16 +31,55 @@ endif()
 
 set(release_out ${CMAKE_BINARY_DIR}/release-check)
 # Built here, and in a clone of HEAD elsewhere, later, by another user: the
-# two run side by side.
+# two run side by side. Every run of scripts/release in this tree builds in
+# its build/release-source and build/release-stage: those hold the lock
+# release_tree, one at a time.
 add_test(NAME release.build_here COMMAND ${release_checks} build-here ${release_out})
 add_test(NAME release.build_clone COMMAND ${release_checks} build-clone ${release_out})
-set_tests_properties(release.build_here release.build_clone PROPERTIES FIXTURES_SETUP release_built TIMEOUT 900)
-set_tests_properties(release.build_here PROPERTIES FIXTURES_SETUP release_here)
+# (A test has one FIXTURES_SETUP list: build_here's names both fixtures, or
+# same_bytes would wait for the clone alone.)
+set_tests_properties(release.build_clone PROPERTIES FIXTURES_SETUP release_built TIMEOUT 900)
+set_tests_properties(release.build_here PROPERTIES FIXTURES_SETUP "release_built;release_here"
+                     RESOURCE_LOCK release_tree TIMEOUT 900)
 
 add_test(NAME release.same_bytes COMMAND ${release_checks} same-bytes ${release_out})
-add_test(NAME release.contents COMMAND ${release_checks} contents ${release_out} ${release_check} ${system_dlls})
+add_test(NAME release.contents COMMAND ${release_checks} contents ${release_out} ${release_check} ${system_dlls}
+         ${PROJECT_VERSION})
 set_tests_properties(release.same_bytes PROPERTIES FIXTURES_REQUIRED release_built TIMEOUT 120)
 set_tests_properties(release.contents PROPERTIES FIXTURES_REQUIRED release_here TIMEOUT 120)
+
+# Built with the placeholder address: said loudly, and in BUILDINFO.
+add_test(NAME release.placeholder COMMAND ${release_checks} placeholder ${release_out})
+set_tests_properties(release.placeholder PROPERTIES RESOURCE_LOCK release_tree TIMEOUT 900)
+
+# The guide's @VERSION@ and @BLOG_ADDRESS@ filled in, any other @NAME@
+# refused, in a clone of its own.
+add_test(NAME release.guide_tokens COMMAND ${release_checks} guide-tokens ${release_out} ${release_check}
+         ${PROJECT_VERSION})
+set_tests_properties(release.guide_tokens PROPERTIES TIMEOUT 900)
+
+# The zips the documents name are this version's, the one of project().
+file(GLOB release_documents ${CMAKE_SOURCE_DIR}/docs/*.md)
+list(FILTER release_documents EXCLUDE REGEX "-record\\.md$")
+add_test(NAME release.version_named COMMAND ${release_checks} zip-names ${PROJECT_VERSION}
+         ${CMAKE_SOURCE_DIR}/README.md ${release_documents})
+set_tests_properties(release.version_named PROPERTIES TIMEOUT 60)
+
+# Signed with a throwaway certificate and OpenPGP key (release_keys, whose
+# GnuPG agent the cleanup ends), twice; checked against the unsigned build
+# here; and each bad signing input refused before anything is built.
+add_test(NAME release.sign_keys COMMAND ${release_checks} sign-keys ${release_out})
+add_test(NAME release.sign_keys_gone COMMAND ${release_checks} sign-keys-gone ${release_out})
+set_tests_properties(release.sign_keys PROPERTIES FIXTURES_SETUP release_keys TIMEOUT 120)
+set_tests_properties(release.sign_keys_gone PROPERTIES FIXTURES_CLEANUP release_keys TIMEOUT 60)
+add_test(NAME release.build_signed COMMAND ${release_checks} build-signed ${release_out})
+set_tests_properties(release.build_signed PROPERTIES FIXTURES_REQUIRED release_keys FIXTURES_SETUP release_signed
+                     RESOURCE_LOCK release_tree TIMEOUT 900)
+add_test(NAME release.signed COMMAND ${release_checks} signed ${release_out} ${release_check})
+set_tests_properties(release.signed PROPERTIES FIXTURES_REQUIRED "release_keys;release_signed;release_here" TIMEOUT 120)
+add_test(NAME release.bad_signing COMMAND ${release_checks} bad-signing ${release_out})
+set_tests_properties(release.bad_signing PROPERTIES FIXTURES_REQUIRED release_keys RESOURCE_LOCK release_tree
+                     TIMEOUT 300)
 
 # The zip's QuilloLLK.exe, unchanged, beside the 32-bit practice game: End
 # clears a full, a half and a hand-made board in solve-board's order, once it

@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+// The version CMakeLists.txt's project() gives, as the resource takes it.
+#include "version.h"
+
 namespace {
 
 std::wstring ThisDirectory() {
@@ -264,10 +267,13 @@ TEST(Resources, VersionInformation) {
         VS_FIXEDFILEINFO* fixed = nullptr;
         UINT length = 0;
         ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-        EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-        EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-        EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-        EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+        // MAJOR.MINOR.PATCH.0, high word first.
+        const DWORD versionMs = MAKELONG(LLK_VERSION_MINOR, LLK_VERSION_MAJOR);
+        const DWORD versionLs = MAKELONG(0, LLK_VERSION_PATCH);
+        EXPECT_EQ(fixed->dwFileVersionMS, versionMs);
+        EXPECT_EQ(fixed->dwFileVersionLS, versionLs);
+        EXPECT_EQ(fixed->dwProductVersionMS, versionMs);
+        EXPECT_EQ(fixed->dwProductVersionLS, versionLs);
         EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
         EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
 
@@ -277,8 +283,11 @@ TEST(Resources, VersionInformation) {
         EXPECT_EQ(LOWORD(*translation), 0x0804);
         EXPECT_EQ(HIWORD(*translation), 1200);
 
-        EXPECT_EQ(VersionString(block, L"FileVersion"), L"1.0.0.0");
-        EXPECT_EQ(VersionString(block, L"ProductVersion"), L"1.0.0.0");
+        const std::string text = LLK_VERSION_TEXT;
+        const std::wstring version(text.begin(), text.end());
+        EXPECT_EQ(VersionString(block, L"FileVersion"), version);
+        EXPECT_EQ(VersionString(block, L"ProductVersion"), version);
+        // The window's title, and so the product's name, keep 1.0.
         EXPECT_EQ(VersionString(block, L"ProductName"), L"Quillo连连看辅助1.0");
         for (const wchar_t* key : {L"FileDescription", L"CompanyName", L"LegalCopyright", L"Comments"})
             EXPECT_NE(VersionString(block, key).find(L"Quillo"), std::wstring::npos) << "names the maker";

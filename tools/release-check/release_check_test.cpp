@@ -88,7 +88,35 @@ struct PeShape {
                                         {"comctl32.dll", {"InitCommonControlsEx"}, {17}}};
     std::vector<Section> sections;  // after .idata, before .gnu_debuglink
     std::optional<Blob> debugLink = DebugLinkBytes("QuilloLLK.exe.debug", Crc32(DebugFile()));
+    std::optional<Blob> certificates;  // the certificate table, last in the file
 };
+
+// The start of a PKCS#7 SignedData as DER writes it: a SEQUENCE (a two-byte
+// length) holding the signedData OID, then a few bytes standing in for the
+// rest.
+Blob SignedData() {
+    Blob der = {0x30, 0x82, 0x00, 0x10, 0x06, 0x09, 0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x07, 0x02};
+    der.insert(der.end(), {0xA0, 0x03, 0x02, 0x01, 0x01});
+    return der;
+}
+
+// One WIN_CERTIFICATE: its length (header included), revision and type, the
+// signature, padded to 8 bytes.
+Blob WinCertificate(const Blob& signature = SignedData(), std::uint16_t revision = CertificateRevision2,
+                    std::uint16_t type = CertificateTypePkcsSignedData) {
+    Blob entry(8);
+    Put32(entry, 0, 8 + signature.size());
+    Put16(entry, 4, revision);
+    Put16(entry, 6, type);
+    entry.insert(entry.end(), signature.begin(), signature.end());
+    Align(entry, 8);
+    return entry;
+}
+
+PeShape Signed(PeShape shape = {}) {
+    shape.certificates = WinCertificate();
+    return shape;
+}
 
 PeShape Pe64() {
     PeShape shape;
@@ -199,7 +227,25 @@ Blob BuildPe(const PeShape& shape) {
         Put32(strings, 0, strings.size());
         image.insert(image.end(), strings.begin(), strings.end());
     }
+    // The certificate table, 8-byte aligned, at the very end; then the
+    // checksum of it all, as a signing tool leaves them.
+    if (shape.certificates) {
+        Align(image, 8);
+        Put32(image, DirectoriesAt(shape.plus) + 32, image.size());
+        Put32(image, DirectoriesAt(shape.plus) + 36, shape.certificates->size());
+        image.insert(image.end(), shape.certificates->begin(), shape.certificates->end());
+    }
+    Put32(image, OptionalAt + 64, PeCheckSum(image, OptionalAt + 64));
     return image;
+}
+
+// The checksum again, after a test has changed the bytes.
+void Resum(Blob& exe) { Put32(exe, OptionalAt + 64, PeCheckSum(exe, OptionalAt + 64)); }
+
+// Where BuildPe put the certificate table.
+std::size_t CertificatesAt(const Blob& exe, bool plus = false) {
+    return exe[DirectoriesAt(plus) + 32] | exe[DirectoriesAt(plus) + 33] << 8 | exe[DirectoriesAt(plus) + 34] << 16 |
+           std::size_t{exe[DirectoriesAt(plus) + 35]} << 24;
 }
 
 // Every rule of `pe` that the release's exe must pass.
@@ -211,6 +257,15 @@ PeRules StrictRules(std::uint16_t machine = MachineI386) {
     rules.timeStamp = 1700000000;
     rules.noDebugSections = true;
     rules.debugLink = DebugLink{"QuilloLLK.exe.debug", Crc32(DebugFile())};
+    rules.checkSum = true;
+    rules.signature = false;
+    return rules;
+}
+
+// The same for the signed exe.
+PeRules SignedRules(std::uint16_t machine = MachineI386) {
+    PeRules rules = StrictRules(machine);
+    rules.signature = true;
     return rules;
 }
 
@@ -235,14 +290,173 @@ TEST(Crc32, KnownValues) {
 TEST(Pe, AGoodExePassesEveryRuleAndSaysWhatItIs) {
     char crc[16];
     std::snprintf(crc, sizeof crc, "0x%x", Crc32(DebugFile()));
-    const Report pe32 = CheckPe(BuildPe({}), StrictRules());
+    const Blob exe = BuildPe({});
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "0x%x", PeCheckSum(exe, OptionalAt + 64));
+    const Report pe32 = CheckPe(exe, StrictRules());
     EXPECT_EQ(Joined(pe32.failures), "");
     EXPECT_EQ(pe32.summary, "PE32 i386 GUI, subsystem 4.0, time stamp 1700000000 (2023-11-14 22:13:20 UTC), "
                             "2 sections, no .debug_ sections, debug link QuilloLLK.exe.debug (CRC-32 " +
-                                std::string(crc) + ")");
+                                std::string(crc) + "), checksum " + sum + ", no certificate table");
     const Report pe64 = CheckPe(BuildPe(Pe64()), StrictRules(MachineAmd64));
     EXPECT_EQ(Joined(pe64.failures), "");
     EXPECT_TRUE(pe64.summary.starts_with("PE32+ amd64 GUI, subsystem 4.0,")) << pe64.summary;
+
+    for (const PeShape& shape : {Signed(), Signed(Pe64())}) {
+        const Blob signedExe = BuildPe(shape);
+        const Report report = CheckPe(signedExe, SignedRules(shape.machine));
+        EXPECT_EQ(Joined(report.failures), "");
+        char table[64];
+        std::snprintf(table, sizeof table, "a certificate table of 32 bytes at offset 0x%zx",
+                      CertificatesAt(signedExe, shape.plus));
+        EXPECT_TRUE(report.summary.ends_with(table)) << report.summary;
+    }
+}
+
+// ---- the PE checksum
+
+TEST(PeCheckSum, KnownValues) {
+    struct Case {
+        Blob bytes;
+        std::uint64_t checkSumAt;
+        std::uint32_t sum;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},
+        // 0x0001 + 0xFFFF carries into bit 16, which folds back: 1; plus 4.
+        {{0x01, 0x00, 0xFF, 0xFF}, 64, 5},
+        // An odd last byte counts as a word of its own: 0x1234 + 0x0056 + 3.
+        {{0x34, 0x12, 0x56}, 64, 0x128D},
+        // The CheckSum field counts as 0: 0x0001 + 6.
+        {{0xAA, 0xBB, 0xCC, 0xDD, 0x01, 0x00}, 0, 7},
+        {{0x01, 0x00, 0xAA, 0xBB, 0xCC, 0xDD}, 2, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PeCheckSum(c.bytes, c.checkSumAt), c.sum) << c.bytes.size() << " bytes, field at " << c.checkSumAt;
+}
+
+// ---- the certificate table
+
+// Each fault of a signed exe on its own, in an exe otherwise good: exactly
+// one failure.
+TEST(Signature, EachFaultFailsOnItsOwn) {
+    struct Case {
+        const char* what;
+        std::function<void(Blob&, PeRules&)> change;  // on the signed exe, then the checksum again
+        std::string failure;
+    };
+    const Blob good = BuildPe(Signed());
+    const std::size_t table = CertificatesAt(good);
+    const std::size_t link = SectionHeaderAt(false, 1);
+    const auto hex = [](std::uint64_t value) { return Hex(value); };
+    const Case cases[] = {
+        {"no certificate table",
+         [](Blob& exe, PeRules&) { exe = BuildPe({}); },
+         "has no certificate table (data directory 4 is empty), expected an Authenticode signature"},
+        {"a certificate table in an exe that must be unsigned",
+         [](Blob&, PeRules& rules) { rules.signature = false; },
+         "has a certificate table (32 bytes at offset " + hex(table) + "), expected none: an unsigned exe"},
+        {"bytes after the table",
+         [](Blob& exe, PeRules&) { exe.resize(exe.size() + 8); },
+         "the certificate table ends at offset " + hex(table + 32) + ", 8 bytes before the end of the file; expected "
+         "it last"},
+        {"a table that does not start at a multiple of 8",
+         [table](Blob& exe, PeRules&) {
+             exe.insert(exe.begin() + static_cast<std::ptrdiff_t>(table), 4, 0);
+             Put32(exe, DirectoriesAt(false) + 32, table + 4);
+         },
+         "the certificate table starts at offset " + hex(table + 4) + ", expected a multiple of 8"},
+        {"a table inside a section's data",
+         [link, table](Blob& exe, PeRules&) { Put32(exe, link + 16, table + 32 - 0x400); },
+         "the certificate table at offset " + hex(table) + " lies inside the section .gnu_debuglink's data (up to "
+         "offset " + hex(table + 32) + ")"},
+        {"revision 1.0",
+         [table](Blob& exe, PeRules&) { Put16(exe, table + 4, 0x0100); },
+         "the WIN_CERTIFICATE at offset " + hex(table) + " is of revision 0x100, expected 0x200 (2.0)"},
+        {"an X.509 certificate where a signature goes",
+         [table](Blob& exe, PeRules&) { Put16(exe, table + 6, 0x0001); },
+         "the WIN_CERTIFICATE at offset " + hex(table) + " is of type 0x1 (X.509), expected 0x2 (PKCS#7 SignedData)"},
+        {"a SET, not a SEQUENCE",
+         [table](Blob& exe, PeRules&) { exe[table + 8] = 0x31; },
+         "the signature at offset " + hex(table + 8) + " is not a DER SEQUENCE (it opens with 0x31), expected PKCS#7 "
+         "SignedData"},
+        {"a DER length past the entry",
+         [table](Blob& exe, PeRules&) { exe[table + 11] = 0x20; },
+         "the signature at offset " + hex(table + 8) + " claims 32 bytes after its 4-byte DER header; the "
+         "WIN_CERTIFICATE holds 16"},
+        {"a DER length of five bytes",
+         [table](Blob& exe, PeRules&) { exe[table + 9] = 0x85; },
+         "the signature at offset " + hex(table + 8) + " has a DER length of 5 bytes, expected 1 to 4 that it holds"},
+        {"PKCS#7 data, not signedData",
+         [table](Blob& exe, PeRules&) { exe[table + 8 + 14] = 0x01; },
+         "the signature at offset " + hex(table + 8) + " does not open with the signedData OID 1.2.840.113549.1.7.2: "
+         "not PKCS#7 SignedData"},
+    };
+    for (const Case& c : cases) {
+        Blob exe = good;
+        PeRules rules = SignedRules();
+        c.change(exe, rules);
+        Resum(exe);
+        const Report report = CheckPe(exe, rules);
+        ASSERT_EQ(report.failures.size(), 1u) << c.what << ":\n" << Joined(report.failures);
+        EXPECT_EQ(report.failures[0], c.failure) << c.what;
+        EXPECT_EQ(report.summary, "") << c.what;
+    }
+}
+
+TEST(Signature, AChecksumNotTheFilesFails) {
+    for (const PeShape& shape : {PeShape{}, Signed()}) {
+        Blob exe = BuildPe(shape);
+        const std::uint32_t sum = PeCheckSum(exe, OptionalAt + 64);
+        Put32(exe, OptionalAt + 64, sum + 1);
+        const Report report = CheckPe(exe, shape.certificates ? SignedRules() : StrictRules());
+        ASSERT_EQ(report.failures.size(), 1u) << Joined(report.failures);
+        EXPECT_EQ(report.failures[0],
+                  "the optional header's CheckSum is " + Hex(sum + 1) + ", expected " + Hex(sum) + ", the file's");
+    }
+}
+
+// A certificate table that leaves the file, or an entry that leaves the
+// table: a failure that says where, asked for or not.
+TEST(Signature, MalformedTablesAreFailures) {
+    struct Case {
+        const char* what;
+        std::function<void(Blob&)> change;
+        std::string failure;  // a part of the failure
+    };
+    const std::size_t table = CertificatesAt(BuildPe(Signed()));
+    const Case cases[] = {
+        {"a table past the end", [](Blob& exe) { Put32(exe, DirectoriesAt(false) + 36, 0x1000); },
+         "the certificate table (data directory 4) (4096 bytes at offset " + Hex(table) +
+             ") lies past the end of the file"},
+        {"an offset without a size", [](Blob& exe) { Put32(exe, DirectoriesAt(false) + 36, 0); },
+         "the certificate table (data directory 4) names 0 bytes at offset " + Hex(table) +
+             ": one is 0 and the other not"},
+        {"an entry shorter than its header", [table](Blob& exe) { Put32(exe, table, 4); },
+         "the WIN_CERTIFICATE at offset " + Hex(table) + " claims 4 bytes; the certificate table (data directory 4) "
+         "holds 32 from there"},
+        {"an entry longer than the table", [table](Blob& exe) { Put32(exe, table, 40); },
+         "the WIN_CERTIFICATE at offset " + Hex(table) + " claims 40 bytes"},
+        {"a table too short for a second entry's header",
+         [table](Blob& exe) {
+             Put32(exe, table, 24);
+             Put32(exe, DirectoriesAt(false) + 36, 28);
+             exe.resize(exe.size() - 4);
+         },
+         "the certificate table (data directory 4) has 4 bytes left at offset " + Hex(table + 24) +
+             ", too few for a WIN_CERTIFICATE header (8)"},
+    };
+    for (const Case& c : cases) {
+        Blob exe = BuildPe(Signed());
+        c.change(exe);
+        for (const PeRules& rules : {PeRules{}, SignedRules()}) {
+            const std::vector<std::string> failures = CheckPe(exe, rules).failures;
+            EXPECT_TRUE(std::any_of(failures.begin(), failures.end(),
+                                    [&c](const std::string& f) { return f.find(c.failure) != std::string::npos; }))
+                << c.what << ": expected a failure with \"" << c.failure << "\", got:\n"
+                << Joined(failures);
+        }
+    }
 }
 
 TEST(Pe, ResolvesLongSectionNamesThroughTheStringTable) {
@@ -406,12 +620,16 @@ TEST(Pe, MalformedExesAreFailures) {
 }
 
 TEST(Pe, EveryCutOfAnExeIsAFailure) {
-    for (const PeShape& shape : {PeShape{}, Pe64()}) {
+    for (const PeShape& shape : {PeShape{}, Pe64(), Signed()}) {
         const Blob exe = BuildPe(shape);
         for (std::size_t size = 0; size < exe.size(); ++size) {
             const Blob cut(exe.begin(), exe.begin() + static_cast<std::ptrdiff_t>(size));
             ASSERT_FALSE(CheckPe(cut, {}).Passed()) << "cut to " << size << " of " << exe.size() << " bytes";
-            ASSERT_FALSE(CheckImports(cut, {}).Passed()) << "cut to " << size << " of " << exe.size() << " bytes";
+            // The imports lie before the certificate table, which only the
+            // header check reads.
+            if (!shape.certificates) {
+                ASSERT_FALSE(CheckImports(cut, {}).Passed()) << "cut to " << size << " of " << exe.size() << " bytes";
+            }
         }
     }
 }
@@ -908,6 +1126,25 @@ TEST_F(Command, PeReadsTheDebugFileItLinksTo) {
     EXPECT_EQ(amd64.err, "release-check: " + exe + ": machine i386 (0x14c), expected amd64 (0x8664)\n");
 }
 
+TEST_F(Command, PeTellsASignedExeFromAnUnsignedOne) {
+    const std::string unsignedExe = Write("QuilloLLK.exe", BuildPe({}));
+    const std::string signedExe = Write("dist/QuilloLLK.exe", BuildPe(Signed()));
+    EXPECT_EQ(Run({"pe", unsignedExe, "--checksum", "--unsigned"}).status, 0);
+    const Result good = Run({"pe", signedExe, "--checksum", "--signed"});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(good.out.find(", a certificate table of 32 bytes at offset "), std::string::npos) << good.out;
+
+    const Result notSigned = Run({"pe", unsignedExe, "--signed"});
+    EXPECT_EQ(notSigned.status, 1);
+    EXPECT_EQ(notSigned.err, "release-check: " + unsignedExe +
+                                 ": has no certificate table (data directory 4 is empty), expected an Authenticode "
+                                 "signature\n");
+    const Result notUnsigned = Run({"pe", signedExe, "--unsigned"});
+    EXPECT_EQ(notUnsigned.status, 1);
+    EXPECT_NE(notUnsigned.err.find(": has a certificate table (32 bytes at offset "), std::string::npos)
+        << notUnsigned.err;
+}
+
 TEST_F(Command, ZipAndTextSayWhatTheyFound) {
     const std::string zip = Write("release.zip", BuildZip({}));
     const Result good = Run({"zip", zip, "--entries", "QuilloLLK.exe,README.txt,LICENSE.txt"});
@@ -961,6 +1198,7 @@ TEST_F(Command, ABadCommandLineIsRefused) {
         {{"pe", exe, "--timestamp", "4294967296"}, "--timestamp '4294967296' is not a number up to 4294967295"},
         {{"pe", exe, "--subsystem-version", "4"}, "--subsystem-version is MAJOR.MINOR, not '4'"},
         {{"pe", exe, "--subsystem-version", "4."}, "--subsystem-version '' is not a number"},
+        {{"pe", exe, "--signed", "--unsigned"}, "--signed or --unsigned, not both"},
         {{"zip", exe, "--gui"}, "'zip' has no option '--gui'"},
         {{"text", exe, "--entries", "a"}, "'text' has no option '--entries'"},
     };

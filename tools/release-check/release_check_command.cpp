@@ -17,6 +17,7 @@ constexpr std::string_view Usage = R"(usage:
   release-check imports EXE [--expect LIST] [--deny LIST] [--dlls A.dll,B.dll,...]
   release-check pe EXE [--machine i386|amd64] [--gui] [--subsystem-version M.N]
                        [--timestamp N] [--no-debug-sections] [--debuglink FILE]
+                       [--checksum] [--signed | --unsigned]
   release-check zip ZIP [--entries A,B,...]
   release-check text FILE [--crlf] [--bom] [--utf8]
 
@@ -31,7 +32,12 @@ imports   without options, prints the imports, one "dll!function" a line
 pe        the PE signature, machine and optional-header magic; with the
           options, the machine, subsystem 2 (Windows GUI), the subsystem
           version, the COFF header's time stamp, no .debug_* section, and a
-          .gnu_debuglink naming FILE's base name with FILE's CRC-32.
+          .gnu_debuglink naming FILE's base name with FILE's CRC-32, the
+          optional header's CheckSum computed again from the file; and
+          --signed: an Authenticode signature where the certificate table
+          (data directory 4) says, at the end of the file (WIN_CERTIFICATE
+          entries of revision 2.0 and type PKCS#7 SignedData, the first a DER
+          SEQUENCE opening with the signedData OID), or --unsigned: none.
 zip       no extra field in any central directory entry or local header, and
           the entries' names exactly as listed, in that order.
 text      CR LF line ends, the UTF-8 byte order mark, valid UTF-8.
@@ -60,7 +66,9 @@ struct OptionNames {
 const std::map<std::string_view, OptionNames>& Commands() {
     static const std::map<std::string_view, OptionNames> commands = {
         {"imports", {{"--expect", "--deny", "--dlls"}, {}}},
-        {"pe", {{"--machine", "--subsystem-version", "--timestamp", "--debuglink"}, {"--gui", "--no-debug-sections"}}},
+        {"pe",
+         {{"--machine", "--subsystem-version", "--timestamp", "--debuglink"},
+          {"--gui", "--no-debug-sections", "--checksum", "--signed", "--unsigned"}}},
         {"zip", {{"--entries"}, {}}},
         {"text", {{}, {"--crlf", "--bom", "--utf8"}}},
     };
@@ -192,6 +200,11 @@ Report Pe(const CommandLine& line, const std::vector<std::uint8_t>& exe) {
     if (const auto stamp = line.values.find("--timestamp"); stamp != line.values.end())
         rules.timeStamp = static_cast<std::uint32_t>(Number(stamp->second, 0xFFFFFFFF, "--timestamp"));
     rules.noDebugSections = line.flags.contains("--no-debug-sections");
+    rules.checkSum = line.flags.contains("--checksum");
+    if (line.flags.contains("--signed") && line.flags.contains("--unsigned"))
+        throw UsageError{"--signed or --unsigned, not both"};
+    if (line.flags.contains("--signed") || line.flags.contains("--unsigned"))
+        rules.signature = line.flags.contains("--signed");
     if (const auto debug = line.values.find("--debuglink"); debug != line.values.end())
         rules.debugLink = DebugLink{std::filesystem::path(debug->second).filename().string(),
                                     Crc32(ReadFile(debug->second))};

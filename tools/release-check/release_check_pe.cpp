@@ -1,9 +1,11 @@
-// Reading a PE image: its headers, its section table, its imports and its
-// .gnu_debuglink; and the checks of the exe's headers.
+// Reading a PE image: its headers, its section table, its imports, its
+// .gnu_debuglink, its checksum and its certificate table; and the checks of
+// the exe's headers and signature.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 
 #include "release_check.h"
 #include "release_check_bytes.h"
@@ -124,6 +126,85 @@ DebugLink ReadDebugLink(Bytes exe, const PeSection& section) {
     return link;
 }
 
+// ---- the certificate table
+
+// The OID of PKCS#7 signedData, 1.2.840.113549.1.7.2, as DER writes it: tag,
+// length, value.
+constexpr std::uint8_t SignedDataOid[] = {0x06, 0x09, 0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x07, 0x02};
+
+std::string CertificateTypeName(std::uint16_t type) {
+    switch (type) {
+    case 0x0001: return "0x1 (X.509)";
+    case CertificateTypePkcsSignedData: return "0x2 (PKCS#7 SignedData)";
+    default: return Hex(type);
+    }
+}
+
+// The bytes of the first entry, after its header: a DER SEQUENCE (tag 0x30,
+// then a length of one byte below 0x80, or 0x81 to 0x84 and that many bytes
+// of length) that fits in the entry and opens with the signedData OID.
+std::optional<std::string> SignedDataFault(const ByteView& file, const CertificateEntry& entry) {
+    const std::string where = "the signature at offset " + Hex(entry.at + 8);
+    const ByteView der(file.Range(entry.at + 8, entry.length - 8, "the first WIN_CERTIFICATE"),
+                       "the first WIN_CERTIFICATE's signature");
+    if (der.Size() < 2 || der.U8(0, "") != 0x30)
+        return where + " is not a DER SEQUENCE (it opens with " +
+               (der.Size() == 0 ? std::string("nothing") : Hex(der.U8(0, ""))) + "), expected PKCS#7 SignedData";
+    std::uint64_t length = der.U8(1, "");
+    std::uint64_t header = 2;
+    if (length >= 0x80) {
+        const std::uint64_t bytes = length & 0x7F;
+        if (bytes == 0 || bytes > 4 || !der.Has(2, bytes))
+            return where + " has a DER length of " + std::to_string(bytes) + " bytes, expected 1 to 4 that it holds";
+        length = 0;
+        for (std::uint64_t i = 0; i < bytes; ++i)
+            length = length << 8 | der.U8(2 + i, "");
+        header += bytes;
+    }
+    if (length > der.Size() - header)
+        return where + " claims " + std::to_string(length) + " bytes after its " + std::to_string(header) +
+               "-byte DER header; the WIN_CERTIFICATE holds " + std::to_string(der.Size() - header);
+    if (length < sizeof SignedDataOid ||
+        !std::equal(std::begin(SignedDataOid), std::end(SignedDataOid), der.Range(header, sizeof SignedDataOid, "").begin()))
+        return where + " does not open with the signedData OID 1.2.840.113549.1.7.2: not PKCS#7 SignedData";
+    return std::nullopt;
+}
+
+// Where the header says the signature is, and what is there.
+void CheckSignature(Bytes exe, const PeImage& image, const std::vector<CertificateEntry>& entries,
+                    std::vector<std::string>& failures) {
+    const ByteView file(exe);
+    if (entries.empty()) {
+        failures.push_back("has no certificate table (data directory 4 is empty), expected an Authenticode signature");
+        return;
+    }
+    const std::uint64_t at = image.certificateOffset;
+    const std::uint64_t end = at + image.certificateSize;
+    if (at % 8 != 0)
+        failures.push_back("the certificate table starts at offset " + Hex(at) + ", expected a multiple of 8");
+    if (end != file.Size())
+        failures.push_back("the certificate table ends at offset " + Hex(end) + ", " +
+                           std::to_string(file.Size() - end) + " bytes before the end of the file; expected it last");
+    for (const PeSection& section : image.sections)
+        if (section.rawSize != 0 && at < std::uint64_t{section.rawOffset} + section.rawSize) {
+            failures.push_back("the certificate table at offset " + Hex(at) + " lies inside the section " +
+                               section.name + "'s data (up to offset " +
+                               Hex(std::uint64_t{section.rawOffset} + section.rawSize) + ")");
+            break;
+        }
+    for (const CertificateEntry& entry : entries) {
+        if (entry.revision != CertificateRevision2)
+            failures.push_back("the WIN_CERTIFICATE at offset " + Hex(entry.at) + " is of revision " +
+                               Hex(entry.revision) + ", expected 0x200 (2.0)");
+        if (entry.type != CertificateTypePkcsSignedData)
+            failures.push_back("the WIN_CERTIFICATE at offset " + Hex(entry.at) + " is of type " +
+                               CertificateTypeName(entry.type) + ", expected " +
+                               CertificateTypeName(CertificateTypePkcsSignedData));
+    }
+    if (const auto fault = SignedDataFault(file, entries.front()))
+        failures.push_back(*fault);
+}
+
 // "PE32 i386 GUI, subsystem 4.0, time stamp N (date), ...": what the exe is,
 // in the words of objdump -p and file.
 std::string Summary(const PeImage& image, int debugSections, const std::optional<DebugLink>& link) {
@@ -137,7 +218,11 @@ std::string Summary(const PeImage& image, int debugSections, const std::optional
     return kind + ", subsystem " + Version(image.subsystemMajor, image.subsystemMinor) + ", time stamp " +
            TimeStamp(image.timeStamp) + ", " + std::to_string(image.sections.size()) + " sections, " +
            (debugSections == 0 ? std::string("no") : std::to_string(debugSections)) + " .debug_ sections, " +
-           (link ? "debug link " + link->name + " (CRC-32 " + Hex(link->crc) + ")" : std::string("no debug link"));
+           (link ? "debug link " + link->name + " (CRC-32 " + Hex(link->crc) + ")" : std::string("no debug link")) +
+           ", checksum " + Hex(image.checkSum) + ", " +
+           (image.certificateSize == 0 ? std::string("no certificate table")
+                                       : "a certificate table of " + std::to_string(image.certificateSize) +
+                                             " bytes at offset " + Hex(image.certificateOffset));
 }
 
 }  // namespace
@@ -175,9 +260,15 @@ PeImage ReadPe(Bytes exe) {
     image.subsystemMinor = file.U16(optional + 50, "MinorSubsystemVersion");
     image.subsystem = file.U16(optional + 68, "Subsystem");
     const std::uint32_t directoryCount = file.U32(optional + directories - 4, "NumberOfRvaAndSizes");
-    // The import directory is the second data directory.
+    image.checkSum = file.U32(optional + 64, "CheckSum");
+    // The import directory is the second data directory, the certificate
+    // table the fifth.
     if (directoryCount >= 2 && directories + 16 <= optionalSize)
         image.importRva = file.U32(optional + directories + 8, "the import directory's RVA");
+    if (directoryCount >= 5 && directories + 40 <= optionalSize) {
+        image.certificateOffset = file.U32(optional + directories + 32, "the certificate table's offset");
+        image.certificateSize = file.U32(optional + directories + 36, "the certificate table's size");
+    }
 
     const std::uint64_t table = optional + optionalSize;
     file.Range(table, sectionCount * SectionHeaderSize, "the section table");
@@ -198,6 +289,57 @@ PeImage ReadPe(Bytes exe) {
         image.sections.push_back(std::move(section));
     }
     return image;
+}
+
+std::uint64_t CheckSumOffset(Bytes exe) {
+    const ByteView file(exe);
+    const std::uint64_t at = std::uint64_t{file.U32(LfanewAt, "e_lfanew, the offset of the PE header")} + 4 +
+                             CoffHeaderSize + 64;
+    file.Range(at, 4, "the optional header's CheckSum");
+    return at;
+}
+
+std::uint32_t PeCheckSum(Bytes exe, std::uint64_t checkSumAt) {
+    std::uint64_t sum = 0;
+    for (std::uint64_t at = 0; at < exe.size(); at += 2) {
+        std::uint64_t word = exe[at];
+        if (at + 1 < exe.size())
+            word |= std::uint64_t{exe[at + 1]} << 8;
+        if (at >= checkSumAt && at < checkSumAt + 4)
+            word = 0;
+        sum += word;
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return static_cast<std::uint32_t>(sum + exe.size());
+}
+
+std::vector<CertificateEntry> ReadCertificateTable(Bytes exe, const PeImage& image) {
+    std::vector<CertificateEntry> entries;
+    if (image.certificateOffset == 0 && image.certificateSize == 0)
+        return entries;
+    const ByteView file(exe);
+    const std::string table = "the certificate table (data directory 4)";
+    if (image.certificateOffset == 0 || image.certificateSize == 0)
+        throw Malformed(table + " names " + std::to_string(image.certificateSize) + " bytes at offset " +
+                        Hex(image.certificateOffset) + ": one is 0 and the other not");
+    file.Range(image.certificateOffset, image.certificateSize, table);
+    const std::uint64_t end = std::uint64_t{image.certificateOffset} + image.certificateSize;
+    for (std::uint64_t at = image.certificateOffset; at < end;) {
+        if (end - at < 8)
+            throw Malformed(table + " has " + std::to_string(end - at) + " bytes left at offset " + Hex(at) +
+                            ", too few for a WIN_CERTIFICATE header (8)");
+        CertificateEntry entry;
+        entry.at = at;
+        entry.length = file.U32(at, "a WIN_CERTIFICATE's length");
+        entry.revision = file.U16(at + 4, "a WIN_CERTIFICATE's revision");
+        entry.type = file.U16(at + 6, "a WIN_CERTIFICATE's type");
+        if (entry.length < 8 || entry.length > end - at)
+            throw Malformed("the WIN_CERTIFICATE at offset " + Hex(at) + " claims " + std::to_string(entry.length) +
+                            " bytes; " + table + " holds " + std::to_string(end - at) + " from there");
+        entries.push_back(entry);
+        at += (std::uint64_t{entry.length} + 7) / 8 * 8;
+    }
+    return entries;
 }
 
 std::vector<std::string> ReadImports(Bytes exe, const PeImage& image) {
@@ -293,6 +435,19 @@ Report CheckPe(Bytes exe, const PeRules& rules) {
                 fail(".gnu_debuglink holds the CRC-32 " + Hex(link->crc) + ", expected " + Hex(expected.crc) +
                      ", that of " + expected.name);
         }
+        if (rules.checkSum) {
+            const std::uint32_t sum = PeCheckSum(exe, CheckSumOffset(exe));
+            if (sum != image.checkSum)
+                fail("the optional header's CheckSum is " + Hex(image.checkSum) + ", expected " + Hex(sum) +
+                     ", the file's");
+        }
+        // A certificate table that is there is read, asked for or not.
+        const std::vector<CertificateEntry> certificates = ReadCertificateTable(exe, image);
+        if (rules.signature == false && !certificates.empty())
+            fail("has a certificate table (" + std::to_string(image.certificateSize) + " bytes at offset " +
+                 Hex(image.certificateOffset) + "), expected none: an unsigned exe");
+        if (rules.signature == true)
+            CheckSignature(exe, image, certificates, report.failures);
         if (!report.Passed())
             return report;
         report.summary = Summary(image, debugSections, link);

@@ -61,8 +61,41 @@ struct PeImage {
     std::uint16_t subsystemMajor = 0;
     std::uint16_t subsystemMinor = 0;
     std::uint32_t importRva = 0;  // 0 when the exe has no import directory
+    std::uint32_t checkSum = 0;   // the optional header's CheckSum
+    // The certificate table (data directory 4): unlike the other
+    // directories', its address is an offset into the file, not an RVA.
+    // Both 0 when the exe carries no signature.
+    std::uint32_t certificateOffset = 0;
+    std::uint32_t certificateSize = 0;
     std::vector<PeSection> sections;
 };
+
+// Where the optional header keeps CheckSum, 64 bytes in, in both PE32 and
+// PE32+. Throws Malformed.
+std::uint64_t CheckSumOffset(Bytes exe);
+
+// The PE checksum of `exe` as Windows computes it: the file's 16-bit
+// little-endian words (an odd last byte padded with 0) summed with each carry
+// folded back into the low 16 bits, the CheckSum field at `checkSumAt` taken
+// as 0, plus the file's length.
+std::uint32_t PeCheckSum(Bytes exe, std::uint64_t checkSumAt);
+
+// One entry of the certificate table: a WIN_CERTIFICATE header (its length,
+// header included; its revision; its type) and the bytes after it.
+inline constexpr std::uint16_t CertificateRevision2 = 0x0200;
+inline constexpr std::uint16_t CertificateTypePkcsSignedData = 0x0002;
+
+struct CertificateEntry {
+    std::uint64_t at = 0;  // the entry's offset in the file
+    std::uint32_t length = 0;
+    std::uint16_t revision = 0;
+    std::uint16_t type = 0;
+};
+
+// The entries of the certificate table the header names, each 8-byte
+// aligned after the one before; none when it names no table. Throws Malformed
+// when the table or an entry lies outside the file or the table.
+std::vector<CertificateEntry> ReadCertificateTable(Bytes exe, const PeImage& image);
 
 // The headers and the section table; every section's raw data lies inside
 // `exe`. Throws Malformed.
@@ -86,6 +119,12 @@ struct PeRules {
     std::optional<std::uint32_t> timeStamp;
     bool noDebugSections = false;
     std::optional<DebugLink> debugLink;  // the name and CRC-32 it must hold
+    bool checkSum = false;               // the header's CheckSum is the file's
+    // True: an Authenticode signature, where the header says, at the end of
+    // the file: one or more WIN_CERTIFICATE entries of revision 2.0 and type
+    // PKCS#7 SignedData, the first a DER SEQUENCE that opens with the
+    // signedData OID. False: no certificate table at all.
+    std::optional<bool> signature;
 };
 
 // The PE signature, machine and optional-header magic (always checked
