@@ -6,7 +6,7 @@
 # display, the prefix and the loader (WINE), and LLK_BIN the programs.
 #
 #   wine_environment PREFIX LOADER  the Wine settings of a session
-#   prepare_prefix PRIVATE       the prefix: boot, frames, CJK fonts; then
+#   prepare_prefix PRIVATE       the prefix: a copy of a booted one (prefix_from_store), frames, CJK fonts; then
 #                                keep_desktop
 #   keep_desktop                 an idle program that keeps Wine's desktop up
 #   launch READY -- COMMAND...   starts a program once, waits until READY
@@ -123,6 +123,7 @@ wine_environment() {
 # C.UTF-8 Wine links no CJK font by itself.
 prepare_prefix() {
   local private=$1 wine=(env "LC_ALL=$wine_locale" "$WINE")
+  prefix_from_store "$WINEPREFIX" || return 1
   quietly "booting the Wine prefix $WINEPREFIX" "${wine[@]}" wineboot -i || return 1
   [ "$(readlink "$WINEPREFIX/dosdevices/z:")" = / ] ||
     { echo "the prefix's drive Z: is not / (windows_path needs it): $(ls -l "$WINEPREFIX/dosdevices" 2>&1)" >&2; return 1; }
@@ -144,6 +145,61 @@ prepare_prefix() {
       "${wine[@]}" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
   done
   keep_desktop
+}
+
+# ---- booted prefixes, made once
+#
+# A prefix's first boot writes its whole Windows folder (over a gigabyte) and
+# registers everything in it: seconds of processor time natively, a minute
+# and more under emulation, where a second boot of the same prefix takes a
+# few seconds. So a prefix is booted once for each Wine and each recipe of
+# boot_prefix, into the clone's build/wine-prefixes/KEY, and a session's
+# prefix that was not made from that KEY (a new tree, a new session name, a
+# Wine upgraded) is replaced by a copy of it. KEY is a hash of all that went
+# into it: the loader and its version, WINEARCH, WINEDLLOVERRIDES, the
+# locale, and boot_prefix's own text; a change of any of them boots afresh.
+# The copy records its KEY in the prefix (.llk-boot-key). Sessions that start
+# at once take turns on the KEY's lock (KEY.lock, held by no Wine process):
+# the first boots, the others copy. A boot cut off leaves only KEY.new,
+# which the next one removes.
+prefix_store=$(realpath -m "$wine_session_lib/../../build/wine-prefixes")
+
+# boot_prefix PREFIX: boots PREFIX and waits for its server to save the
+# registry and end. The folder Wine keeps in /tmp for the prefix's server is
+# named in the prefix (wineserver): not copied, so that each copy gets its own.
+boot_prefix() {
+  WINEPREFIX=$1 quietly "booting the Wine prefix $1" env "LC_ALL=$wine_locale" "$WINE" wineboot -i || return 1
+  WINEPREFIX=$1 without_tmpdir timeout 120 wineserver -w || return 1
+  rm -f "$1/wineserver"
+}
+
+prefix_key() {
+  { printf '%s\n' "$WINELOADER" "$WINEARCH" "$WINEDLLOVERRIDES" "$wine_locale"
+    without_tmpdir "$WINELOADER" --version && declare -f boot_prefix; } | sha256sum | cut -c1-16
+}
+
+# prefix_from_store PREFIX: PREFIX is a copy of the booted prefix of this
+# Wine and recipe, or was made from one; the store's is booted first when
+# there is none.
+prefix_from_store() {
+  local prefix=$1 key
+  key=$(prefix_key) || { echo "prefix_from_store: $WINELOADER --version failed" >&2; return 1; }
+  [ "$(cat "$prefix/.llk-boot-key" 2>/dev/null)" != "$key" ] || return 0
+  mkdir -p "$prefix_store" || return 1
+  (
+    exec 8>>"$prefix_store/$key.lock"
+    flock -w 600 8 || { echo "prefix_from_store: $prefix_store/$key.lock still held after 600 s" >&2; exit 1; }
+    if [ ! -f "$prefix_store/$key/.llk-boot-key" ]; then
+      echo "wine-session: booting a prefix for $(without_tmpdir "$WINELOADER" --version) into $prefix_store/$key"
+      rm -rf "$prefix_store/$key" "$prefix_store/$key.new"
+      mkdir -p "$prefix_store/$key.new"
+      boot_prefix "$prefix_store/$key.new" 8>&- || exit 1
+      echo "$key" >"$prefix_store/$key.new/.llk-boot-key"
+      mv "$prefix_store/$key.new" "$prefix_store/$key"
+    fi
+    echo "wine-session: the prefix copied from $prefix_store/$key"
+    rm -rf "$prefix" && cp -a "$prefix_store/$key" "$prefix"
+  )
 }
 
 # windows_path PATH: PATH as the session's Wine programs name it. The
