@@ -281,7 +281,7 @@ log_lines() { wc -l <"$1" 2>/dev/null || echo 0; }
 wine_cpu() {
   local pid stat fields total=0
   for pid in $(marked_processes --command '\.exe' "LLK_SESSION_MARK=${LLK_SESSION_MARK:?}"); do
-    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    read -r stat 2>/dev/null <"/proc/$pid/stat" || continue
     read -r -a fields <<<"${stat##*) }"
     total=$((total + fields[11] + fields[12]))
   done
