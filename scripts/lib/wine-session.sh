@@ -242,7 +242,7 @@ wait_until() {
   while :; do
     "$@" >/dev/null 2>&1 && return 0
     ((SECONDS < end)) || return 1
-    sleep 0.1
+    nap 0.1
   done
 }
 
@@ -269,7 +269,7 @@ wait_progressing() {
         return 1
       fi
     fi
-    sleep 0.1
+    nap 0.1
   done
 }
 
@@ -288,7 +288,8 @@ wine_cpu() {
   echo "$total"
 }
 
-count_events() { awk -v e="$2" '$2 == e' "$1" 2>/dev/null | wc -l; }
+# One process a count: waits poll it ten times a second.
+count_events() { awk -v e="$2" '$2 == e { n++ } END { print n + 0 }' "$1" 2>/dev/null || echo 0; }
 
 # give_focus WINDOW: gives WINDOW the keyboard focus and waits until it has
 # it, so that the keys pressed next reach it; says why on stderr when it does
@@ -395,7 +396,11 @@ started_or_gone() {
 # only: Wine names the X window before the program has shown it, and a focus
 # given to a window not yet mapped fails (X BadMatch), so the keys pressed
 # next would go nowhere.
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .; }
+window_named() {
+  local windows
+  windows=$(xdotool search --onlyvisible --name "$1" 2>/dev/null)
+  [ -n "$windows" ] && echo "${windows%%$'\n'*}"
+}
 
 # Prints the window's id once it is there.
 wait_for_window() {
