@@ -23,19 +23,6 @@
 #                              a guardian's wait: returns once its owner has
 #                              ended, or one of the FILEs exists
 
-# nap SECONDS: a pause that starts no process, for the polls of waits: read's
-# timeout on a pipe that nobody writes to, opened once by each shell that
-# naps (the process that opened it ends at once; the pipe lasts while a
-# process holds it, and nobody waits for its end).
-nap() {
-  if [ -z "${nap_fd:-}" ] || [ "${nap_shell:-}" != "$BASHPID" ]; then
-    exec {nap_fd}<> <(:)
-    nap_shell=$BASHPID
-  fi
-  read -r -t "$1" -u "$nap_fd" _ 2>/dev/null
-  return 0
-}
-
 # process_stat PID: sets STAT_STATE, STAT_PARENT and STAT_START from
 # /proc/PID/stat; fails when there is no such process. The fields are read
 # after the command's name, which may hold spaces and parentheses.
@@ -116,7 +103,7 @@ end_marked() {
   [ -n "$pids" ] || return 0
   # shellcheck disable=SC2086
   kill $pids 2>/dev/null
-  while pids=$(marked_processes "$@") && [ -n "$pids" ] && ((SECONDS < end)); do nap 0.1; done
+  while pids=$(marked_processes "$@") && [ -n "$pids" ] && ((SECONDS < end)); do sleep 0.1; done
   # shellcheck disable=SC2086
   [ -z "$pids" ] || kill -KILL $pids 2>/dev/null
   return 0
@@ -142,7 +129,7 @@ await_owner_end() {
       if ((status == 0)); then owner_said "$line"; elif ((status <= 128)); then return 0; fi
     else
       process_lives "$owner" || return 0
-      nap 0.5
+      sleep 0.5
     fi
   done
 }

@@ -234,6 +234,22 @@ quietly() {
   return "$status"
 }
 
+# nap SECONDS: a pause for the polls of waits that starts no process: read's
+# timeout on a FIFO that nobody writes to, made once by each shell that naps
+# (opened both ways, so that the open does not wait for a writer, and
+# removed at once: the descriptor keeps it). Not a process substitution: a
+# bash ended by a signal while it held one has crashed as it tore down.
+nap() {
+  if [ -z "${nap_fd:-}" ] || [ "${nap_shell:-}" != "$BASHPID" ]; then
+    local fifo
+    fifo=$(scratch_file nap) && rm -f "$fifo" && mkfifo "$fifo" && exec {nap_fd}<>"$fifo" && rm -f "$fifo" ||
+      { sleep "$1"; return 0; }
+    nap_shell=$BASHPID
+  fi
+  read -r -t "$1" -u "$nap_fd" _ 2>/dev/null
+  return 0
+}
+
 # wait_until SECONDS COMMAND...: COMMAND every 0.1 s until it succeeds, for
 # SECONDS of the clock at most however long COMMAND itself takes.
 wait_until() {
