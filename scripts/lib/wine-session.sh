@@ -191,14 +191,14 @@ prefix_from_store() {
     flock -w 600 8 || { echo "prefix_from_store: $prefix_store/$key.lock still held after 600 s" >&2; exit 1; }
     if [ ! -f "$prefix_store/$key/.llk-boot-key" ]; then
       echo "wine-session: booting a prefix for $(without_tmpdir "$WINELOADER" --version) into $prefix_store/$key"
-      rm -rf "$prefix_store/$key" "$prefix_store/$key.new"
+      rm -rf "${prefix_store:?}/$key" "$prefix_store/$key.new"
       mkdir -p "$prefix_store/$key.new"
       boot_prefix "$prefix_store/$key.new" 8>&- || exit 1
       echo "$key" >"$prefix_store/$key.new/.llk-boot-key"
       mv "$prefix_store/$key.new" "$prefix_store/$key"
     fi
     echo "wine-session: the prefix copied from $prefix_store/$key"
-    rm -rf "$prefix" && cp -a "$prefix_store/$key" "$prefix"
+    rm -rf "${prefix:?}" && cp -a "$prefix_store/$key" "$prefix"
   )
 }
 
