@@ -34,8 +34,9 @@ set(release_out ${CMAKE_BINARY_DIR}/release-check)
 # two run side by side.
 add_test(NAME release.build_here COMMAND ${release_checks} build-here ${release_out})
 add_test(NAME release.build_clone COMMAND ${release_checks} build-clone ${release_out})
-set_tests_properties(release.build_here release.build_clone PROPERTIES FIXTURES_SETUP release_built TIMEOUT 900)
-set_tests_properties(release.build_here PROPERTIES FIXTURES_SETUP release_here)
+# One list each: a second set_tests_properties would replace the first's.
+set_tests_properties(release.build_here PROPERTIES FIXTURES_SETUP "release_built;release_here" TIMEOUT 900)
+set_tests_properties(release.build_clone PROPERTIES FIXTURES_SETUP release_built TIMEOUT 900)
 
 add_test(NAME release.same_bytes COMMAND ${release_checks} same-bytes ${release_out})
 add_test(NAME release.contents COMMAND ${release_checks} contents ${release_out} ${release_check} ${system_dlls})
