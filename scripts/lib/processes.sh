@@ -28,7 +28,7 @@
 # after the command's name, which may hold spaces and parentheses.
 process_stat() {
   local stat fields
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
   read -r -a fields <<<"${stat##*) }"
   STAT_STATE=${fields[0]} STAT_PARENT=${fields[1]} STAT_START=${fields[19]}
 }
@@ -87,9 +87,11 @@ marked_processes() {
       pid=${file#/proc/}
       pid=${pid%/environ}
       [ "$pid" != "$caller" ] && [ "$pid" != "$subshell" ] || continue
-      line=$(tr "\0" " " 2>/dev/null <"/proc/$pid/cmdline") || continue
+      # Read by the shell itself: no process started per process found.
+      mapfile -d "" -t args 2>/dev/null <"/proc/$pid/cmdline" || continue
+      line="${args[*]}"
       [ -z "$command" ] || [[ $line =~ $command ]] || continue
-      if ((lines)); then echo "$pid ${line% }"; else echo "$pid"; fi
+      if ((lines)); then echo "$pid $line"; else echo "$pid"; fi
     done' marked_processes "$$" "$self" "$command" "$lines" "$@"
 }
 

@@ -6,7 +6,7 @@
 # display, the prefix and the loader (WINE), and LLK_BIN the programs.
 #
 #   wine_environment PREFIX LOADER  the Wine settings of a session
-#   prepare_prefix PRIVATE       the prefix: boot, frames, CJK fonts; then
+#   prepare_prefix PRIVATE       the prefix: a copy of a booted one (prefix_from_store), frames, CJK fonts; then
 #                                keep_desktop
 #   keep_desktop                 an idle program that keeps Wine's desktop up
 #   launch READY -- COMMAND...   starts a program once, waits until READY
@@ -126,6 +126,7 @@ wine_environment() {
 # C.UTF-8 Wine links no CJK font by itself.
 prepare_prefix() {
   local private=$1 wine=(env "LC_ALL=$wine_locale" "$WINE")
+  prefix_from_store "$WINEPREFIX" || return 1
   quietly "booting the Wine prefix $WINEPREFIX" "${wine[@]}" wineboot -i || return 1
   [ "$(readlink "$WINEPREFIX/dosdevices/z:")" = / ] ||
     { echo "the prefix's drive Z: is not / (windows_path needs it): $(ls -l "$WINEPREFIX/dosdevices" 2>&1)" >&2; return 1; }
@@ -153,6 +154,61 @@ prepare_prefix() {
       "${wine[@]}" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
   done
   keep_desktop
+}
+
+# ---- booted prefixes, made once
+#
+# A prefix's first boot writes its whole Windows folder (over a gigabyte) and
+# registers everything in it: seconds of processor time natively, a minute
+# and more under emulation, where a second boot of the same prefix takes a
+# few seconds. So a prefix is booted once for each Wine and each recipe of
+# boot_prefix, into the clone's build/wine-prefixes/KEY, and a session's
+# prefix that was not made from that KEY (a new tree, a new session name, a
+# Wine upgraded) is replaced by a copy of it. KEY is a hash of all that went
+# into it: the loader and its version, WINEARCH, WINEDLLOVERRIDES, the
+# locale, and boot_prefix's own text; a change of any of them boots afresh.
+# The copy records its KEY in the prefix (.llk-boot-key). Sessions that start
+# at once take turns on the KEY's lock (KEY.lock, held by no Wine process):
+# the first boots, the others copy. A boot cut off leaves only KEY.new,
+# which the next one removes.
+prefix_store=$(realpath -m "$wine_session_lib/../../build/wine-prefixes")
+
+# boot_prefix PREFIX: boots PREFIX and waits for its server to save the
+# registry and end. The folder Wine keeps in /tmp for the prefix's server is
+# named in the prefix (wineserver): not copied, so that each copy gets its own.
+boot_prefix() {
+  WINEPREFIX=$1 quietly "booting the Wine prefix $1" env "LC_ALL=$wine_locale" "$WINE" wineboot -i || return 1
+  WINEPREFIX=$1 without_tmpdir timeout 120 wineserver -w || return 1
+  rm -f "$1/wineserver"
+}
+
+prefix_key() {
+  { printf '%s\n' "$WINELOADER" "$WINEARCH" "$WINEDLLOVERRIDES" "$wine_locale"
+    without_tmpdir "$WINELOADER" --version && declare -f boot_prefix; } | sha256sum | cut -c1-16
+}
+
+# prefix_from_store PREFIX: PREFIX is a copy of the booted prefix of this
+# Wine and recipe, or was made from one; the store's is booted first when
+# there is none.
+prefix_from_store() {
+  local prefix=$1 key
+  key=$(prefix_key) || { echo "prefix_from_store: $WINELOADER --version failed" >&2; return 1; }
+  [ "$(cat "$prefix/.llk-boot-key" 2>/dev/null)" != "$key" ] || return 0
+  mkdir -p "$prefix_store" || return 1
+  (
+    exec 8>>"$prefix_store/$key.lock"
+    flock -w 600 8 || { echo "prefix_from_store: $prefix_store/$key.lock still held after 600 s" >&2; exit 1; }
+    if [ ! -f "$prefix_store/$key/.llk-boot-key" ]; then
+      echo "wine-session: booting a prefix for $(without_tmpdir "$WINELOADER" --version) into $prefix_store/$key"
+      rm -rf "${prefix_store:?}/$key" "$prefix_store/$key.new"
+      mkdir -p "$prefix_store/$key.new"
+      boot_prefix "$prefix_store/$key.new" 8>&- || exit 1
+      echo "$key" >"$prefix_store/$key.new/.llk-boot-key"
+      mv "$prefix_store/$key.new" "$prefix_store/$key"
+    fi
+    echo "wine-session: the prefix copied from $prefix_store/$key"
+    rm -rf "${prefix:?}" && cp -a "$prefix_store/$key" "$prefix"
+  )
 }
 
 # windows_path PATH: PATH as the session's Wine programs name it. The
@@ -187,6 +243,22 @@ quietly() {
   return "$status"
 }
 
+# nap SECONDS: a pause for the polls of waits that starts no process: read's
+# timeout on a FIFO that nobody writes to, made once by each shell that naps
+# (opened both ways, so that the open does not wait for a writer, and
+# removed at once: the descriptor keeps it). Not a process substitution: a
+# bash ended by a signal while it held one has crashed as it tore down.
+nap() {
+  if [ -z "${nap_fd:-}" ] || [ "${nap_shell:-}" != "$BASHPID" ]; then
+    local fifo
+    fifo=$(scratch_file nap) && rm -f "$fifo" && mkfifo "$fifo" && exec {nap_fd}<>"$fifo" && rm -f "$fifo" ||
+      { sleep "$1"; return 0; }
+    nap_shell=$BASHPID
+  fi
+  read -r -t "$1" -u "$nap_fd" _ 2>/dev/null
+  return 0
+}
+
 # wait_until SECONDS COMMAND...: COMMAND every 0.1 s until it succeeds, for
 # SECONDS of the clock at most however long COMMAND itself takes.
 wait_until() {
@@ -195,7 +267,7 @@ wait_until() {
   while :; do
     "$@" >/dev/null 2>&1 && return 0
     ((SECONDS < end)) || return 1
-    sleep 0.1
+    nap 0.1
   done
 }
 
@@ -222,7 +294,7 @@ wait_progressing() {
         return 1
       fi
     fi
-    sleep 0.1
+    nap 0.1
   done
 }
 
@@ -234,14 +306,15 @@ log_lines() { wc -l <"$1" 2>/dev/null || echo 0; }
 wine_cpu() {
   local pid stat fields total=0
   for pid in $(marked_processes --command '\.exe' "LLK_SESSION_MARK=${LLK_SESSION_MARK:?}"); do
-    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    read -r stat 2>/dev/null <"/proc/$pid/stat" || continue
     read -r -a fields <<<"${stat##*) }"
     total=$((total + fields[11] + fields[12]))
   done
   echo "$total"
 }
 
-count_events() { awk -v e="$2" '$2 == e' "$1" 2>/dev/null | wc -l; }
+# One process a count: waits poll it ten times a second.
+count_events() { awk -v e="$2" '$2 == e { n++ } END { print n + 0 }' "$1" 2>/dev/null || echo 0; }
 
 # give_focus WINDOW: gives WINDOW the keyboard focus and waits until it has
 # it, so that the keys pressed next reach it; says why on stderr when it does
@@ -348,7 +421,11 @@ started_or_gone() {
 # only: Wine names the X window before the program has shown it, and a focus
 # given to a window not yet mapped fails (X BadMatch), so the keys pressed
 # next would go nowhere.
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .; }
+window_named() {
+  local windows
+  windows=$(xdotool search --onlyvisible --name "$1" 2>/dev/null)
+  [ -n "$windows" ] && echo "${windows%%$'\n'*}"
+}
 
 # Prints the window's id once it is there.
 wait_for_window() {

@@ -36,6 +36,9 @@
 #                       them
 #   waits               a wait bounded by progress lasts while the programs
 #                       get on, however long, and fails soon after they stop
+#   prefix_store        a booted prefix is made once for each Wine and boot
+#                       recipe, and copied; two sessions starting at once
+#                       take turns; a new Wine or recipe boots afresh
 #
 # The sessions here are named ones of the win64 tree (LLK_WINE_SESSION), so
 # that they never meet a session ctest --preset win64 may be running.
@@ -689,6 +692,68 @@ case_waits() {
       pass "a writer of $writes s, $lines lines wanted: the wait $status after $took s"
     fi
   done
+}
+
+# ---- booted prefixes, made once
+
+# The store of booted prefixes (prefix_from_store, scripts/lib/wine-session.sh)
+# with a loader that only prints its version and a boot that only counts, in
+# a store of this check's own: two sessions' prefixes asked for at once are
+# booted once and both copied; a prefix made from the same KEY is kept; a new
+# Wine version, or another boot recipe, boots afresh; a boot cut off is
+# done again. No Wine runs.
+case_prefix_store() {
+  local dir=$work/prefix-store row what a b
+  rm -rf "$dir"
+  mkdir -p "$dir/bin"
+  prefix_store=$dir/store
+  export WINELOADER=$dir/bin/wine WINEARCH=win64 WINEDLLOVERRIDES=
+  loader_version() { printf '#!/bin/sh\necho "wine-%s (the check'"'"'s)"\n' "$1" >"$dir/bin/wine" && chmod +x "$dir/bin/wine"; }
+  boot_prefix() { sleep 1 && mkdir -p "$1/drive_c" && "$WINELOADER" --version >"$1/booted-by" && echo "$1" >>"$dir/boots"; }
+  boots() { wc -l <"$dir/boots" 2>/dev/null || echo 0; }
+  loader_version 8.0
+  # Two at once: the second waits for the first's boot, then copies it.
+  prefix_from_store "$dir/a" >"$dir/a.out" 2>&1 &
+  a=$!
+  prefix_from_store "$dir/b" >"$dir/b.out" 2>&1 &
+  b=$!
+  wait "$a" && wait "$b" || { fail "prefix_from_store failed: $(cat "$dir/a.out" "$dir/b.out")"; return 1; }
+  [ "$(boots)" -eq 1 ] || { fail "two prefixes asked for at once: $(boots) boots, not 1: $(cat "$dir/boots")"; return 1; }
+  for row in a b; do
+    [ "$(cat "$dir/$row/booted-by" 2>/dev/null)" = "wine-8.0 (the check's)" ] &&
+      [ "$(cat "$dir/$row/.llk-boot-key")" = "$(prefix_key)" ] ||
+      { fail "prefix $row is not a copy of the boot: $(ls -A "$dir/$row" 2>&1)"; return 1; }
+  done
+  pass "two prefixes asked for at once: one boot, two copies"
+  # Made from the same KEY: kept as it is.
+  touch "$dir/a/kept"
+  prefix_from_store "$dir/a" >/dev/null 2>&1 && [ -e "$dir/a/kept" ] && [ "$(boots)" -eq 1 ] ||
+    { fail "a prefix made from the store's KEY was replaced or booted again"; return 1; }
+  pass "a prefix made from the same KEY is kept"
+  # Each change of what goes into a boot boots afresh, and replaces the
+  # prefix: a new Wine, another recipe, and a boot cut off (its KEY.new left).
+  for what in "a new Wine" "another boot recipe" "a boot cut off"; do
+    case $what in
+      "a new Wine") loader_version 10.0 ;;
+      "another boot recipe") boot_prefix() { sleep 1 && mkdir -p "$1/drive_c" "$1/other" && "$WINELOADER" --version >"$1/booted-by" && echo "$1" >>"$dir/boots"; } ;;
+      "a boot cut off")
+        loader_version 11.0
+        mkdir -p "$prefix_store/$(prefix_key).new/drive_c"
+        touch "$prefix_store/$(prefix_key).new/half-booted"
+        ;;
+    esac
+    local boots_before
+    boots_before=$(boots)
+    prefix_from_store "$dir/a" >"$dir/a.out" 2>&1 || { fail "$what: prefix_from_store failed: $(cat "$dir/a.out")"; return 1; }
+    [ "$(boots)" -eq $((boots_before + 1)) ] && [ ! -e "$dir/a/kept" ] &&
+      [ "$(cat "$dir/a/.llk-boot-key")" = "$(prefix_key)" ] && [ ! -e "$prefix_store/$(prefix_key).new" ] ||
+      { fail "$what: not booted afresh, or the prefix not replaced ($(($(boots) - boots_before)) boots; $(ls -A "$dir/a"))"; return 1; }
+    [ "$what" != "another boot recipe" ] || [ -d "$dir/a/other" ] || { fail "$what: the prefix is not the new recipe's"; return 1; }
+    [ ! -e "$dir/a/half-booted" ] || { fail "$what: the prefix holds what the boot cut off left"; return 1; }
+    touch "$dir/a/kept"
+    pass "$what: booted afresh, the prefix replaced"
+  done
+  rm -rf "$dir"
 }
 
 name=${1:?which case}

@@ -20,7 +20,8 @@
 #   release-checks.sh build-clone OUT
 #       scripts/release again, in a clone of HEAD at another path, under another
 #       time zone, language and umask and, as root, as the user nobody with a
-#       home of its own, with the same address; into OUT/clone.
+#       home of its own, with the same address, and without the compiler
+#       cache that the first build used; into OUT/clone.
 #   release-checks.sh same-bytes OUT
 #       the two builds' zip, debug file, SHA256SUMS and BUILDINFO are the same
 #       bytes.
@@ -187,9 +188,10 @@ build_clone() {
   (
     umask 077
     cd "$copy/QuilloLLK"
-    TZ=Pacific/Kiritimati LANG=$other_language LC_ALL=$other_language "${unsigned[@]}" "${as_other[@]}" LLK_BLOG_ADDRESS="$check_address" scripts/release "$copy/dist"
+    TZ=Pacific/Kiritimati LANG=$other_language LC_ALL=$other_language "${unsigned[@]}" "${as_other[@]}" LLK_BLOG_ADDRESS="$check_address" \
+      LLK_CCACHE=OFF scripts/release "$copy/dist"
   )
-  echo "(built in the clone as $(stat -c %U "$copy/dist/SHA256SUMS"), umask 077, TZ=Pacific/Kiritimati, LANG=$other_language)"
+  echo "(built in the clone as $(stat -c %U "$copy/dist/SHA256SUMS"), umask 077, TZ=Pacific/Kiritimati, LANG=$other_language, no compiler cache)"
   cp "$copy/dist/"* "$out/clone/"
   # The path of this build, for the contents check to look for.
   echo "$copy" >"$out/clone/.build-path"

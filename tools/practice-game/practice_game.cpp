@@ -118,10 +118,24 @@ COLORREF FaceColour(int code) {
     return RGB(static_cast<int>(r * 255), static_cast<int>(g * 255), static_cast<int>(b * 255));
 }
 
-// A tile: a coloured shape (six shapes, many colours) and the code in a corner.
-void DrawTile(HDC dc, Cell cell, int code, bool selected) {
+// The cell of a tile in the client area: a tile draws inside it.
+RECT CellRect(Cell cell) {
     const int left = practice::BoardLeft + (cell.column - 1) * practice::TileWidth;
     const int top = practice::BoardTop + (cell.row - 1) * practice::TileHeight;
+    return RECT{left, top, left + practice::TileWidth, top + practice::TileHeight};
+}
+
+// The header's text: what the board is, the counts and the last event.
+RECT HeaderRect(const RECT& client) { return RECT{practice::BoardLeft, 16, client.right - 13, practice::BoardTop - 12}; }
+
+bool Meets(const RECT& a, const RECT& b) {
+    RECT both;
+    return IntersectRect(&both, &a, &b) != FALSE;
+}
+
+// A tile: a coloured shape (six shapes, many colours) and the code in a corner.
+void DrawTile(HDC dc, Cell cell, int code, bool selected) {
+    const int left = CellRect(cell).left, top = CellRect(cell).top;
     RECT r{left + 1, top + 1, left + practice::TileWidth - 1, top + practice::TileHeight - 1};
     const HBRUSH face = CreateSolidBrush(selected ? RGB(255, 236, 140) : RGB(250, 244, 228));
     FillRect(dc, &r, face);
@@ -168,37 +182,44 @@ void DrawTile(HDC dc, Cell cell, int code, bool selected) {
     DrawTextW(dc, text.c_str(), -1, &label, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 
+// Draws what the update region touches: a click invalidates only the header
+// and the tiles it changed (InvalidateChanges), so that a run of clicks does
+// not draw the whole board for each.
 void Paint(HWND window) {
     PAINTSTRUCT paint;
     const HDC screen = BeginPaint(window, &paint);
     RECT client;
     GetClientRect(window, &client);
+    const RECT dirty = paint.rcPaint;
     // Drawn off screen first, so that a removal does not flicker.
     const HDC dc = CreateCompatibleDC(screen);
     const HBITMAP image = CreateCompatibleBitmap(screen, client.right, client.bottom);
     const HGDIOBJ oldImage = SelectObject(dc, image);
     const HBRUSH background = CreateSolidBrush(RGB(46, 104, 70));
-    FillRect(dc, &client, background);
+    FillRect(dc, &dirty, background);
     DeleteObject(background);
     SetBkMode(dc, TRANSPARENT);
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
 
     SetTextColor(dc, RGB(255, 255, 255));
-    RECT header{practice::BoardLeft, 16, client.right - 13, practice::BoardTop - 12};
-    const std::wstring event(lastEvent.begin(), lastEvent.end());
-    const std::wstring text = L"Practice board\n" + description + L"\ntiles left: " + std::to_wstring(tilesLeft) +
-                              L"    joinable pairs: " + std::to_wstring(joinablePairs) + L"\nlast: " + event;
-    DrawTextW(dc, text.c_str(), -1, &header, DT_LEFT | DT_TOP | DT_NOPREFIX);
+    RECT header = HeaderRect(client);
+    if (Meets(header, dirty)) {
+        const std::wstring event(lastEvent.begin(), lastEvent.end());
+        const std::wstring text = L"Practice board\n" + description + L"\ntiles left: " + std::to_wstring(tilesLeft) +
+                                  L"    joinable pairs: " + std::to_wstring(joinablePairs) + L"\nlast: " + event;
+        DrawTextW(dc, text.c_str(), -1, &header, DT_LEFT | DT_TOP | DT_NOPREFIX);
+    }
 
     SetTextColor(dc, RGB(40, 30, 20));
     for (int row = 1; row <= practice::Rows; ++row)
         for (int column = 1; column <= practice::Columns; ++column) {
             const Cell cell{column, row};
             const int code = (*play.cells)[static_cast<std::size_t>(practice::ByteOf(cell))];
-            if (code != 0)
+            if (code != 0 && Meets(CellRect(cell), dirty))
                 DrawTile(dc, cell, code, play.selected == cell);
         }
-    BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    BitBlt(screen, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, dc, dirty.left, dirty.top,
+           SRCCOPY);
     SelectObject(dc, oldImage);
     DeleteObject(image);
     DeleteDC(dc);
@@ -281,6 +302,24 @@ void HoldUntilReleased(bool onPostedMessage) {
 
 void OnReset(HWND window);
 
+// Invalidates the header and each tile that a click changed: its code, or
+// whether it is the selected one.
+void InvalidateChanges(HWND window, const Cells& before, std::optional<Cell> selectedBefore) {
+    RECT client;
+    GetClientRect(window, &client);
+    const RECT header = HeaderRect(client);
+    InvalidateRect(window, &header, FALSE);
+    for (int row = 1; row <= practice::Rows; ++row)
+        for (int column = 1; column <= practice::Columns; ++column) {
+            const Cell cell{column, row};
+            const auto byte = static_cast<std::size_t>(practice::ByteOf(cell));
+            if (before[byte] != (*play.cells)[byte] || (selectedBefore == cell) != (play.selected == cell)) {
+                const RECT tile = CellRect(cell);
+                InvalidateRect(window, &tile, FALSE);
+            }
+        }
+}
+
 void CloseIfAsked(HWND window) {
     if (std::exchange(closeAfterHold, false))
         DestroyWindow(window);
@@ -296,6 +335,8 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
         StallFor(stallMilliseconds);
     if (clicksReceived == holdClick || std::exchange(holdNextClick, false))
         HoldUntilReleased(false);
+    const Cells before = *play.cells;
+    const std::optional<Cell> selectedBefore = play.selected;
     const practice::ClickOutcome outcome = practice::Click(play, x, y);
     std::string line = practice::ClickResultName(outcome.result);
     if (outcome.other)
@@ -308,7 +349,7 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
     }
     Log(line);
     lastEvent = line;
-    InvalidateRect(window, nullptr, FALSE);
+    InvalidateChanges(window, before, selectedBefore);
     if (refill && tilesLeft == 0)
         OnReset(window);
     CloseIfAsked(window);
