@@ -7,8 +7,9 @@
 #
 #   wine_environment PREFIX LOADER  the Wine settings of a session
 #   wine_version                 the loader's version ("wine-10.0 (Debian ...)")
-#   prepare_prefix PRIVATE       the prefix: boot, frames, CJK fonts; then
-#                                keep_desktop
+#   start_wine_server            the prefix's server, kept up until ended
+#   prepare_prefix PRIVATE       the prefix: its server, boot, frames, CJK
+#                                fonts; then keep_desktop
 #   keep_desktop                 an idle program that keeps Wine's desktop up
 #   launch READY -- COMMAND...   starts a program once, waits until READY
 #   start_game LOG [OPTIONS...]  the practice game, logging to LOG; waits until ready
@@ -120,14 +121,25 @@ wine_environment() {
   export WINEARCH=win64
 }
 
-# prepare_prefix PRIVATE: boots the prefix (the first time takes several
-# seconds, minutes when emulated), turns Wine's crash dialog off, then keeps
-# its desktop up for the session (keep_desktop). On a private display, with no window manager, Wine draws
+# start_wine_server: the prefix's Wine server, up until it is ended
+# (wineserver -k). Debian's wineserver starts every server with -p0: it
+# shuts Wine's own services down the moment no program of the prefix runs,
+# so a program started just then, between two of set-up's, was cut off
+# ("wine client error:0: recvmsg: connection reset by peer") and a second
+# services.exe came up beside the first; seen under Debian 13's Wine 10, in
+# 2 of about 90 session starts.
+start_wine_server() { quietly "starting the Wine server of $WINEPREFIX" without_tmpdir wineserver -p; }
+
+# prepare_prefix PRIVATE: starts the prefix's server (start_wine_server),
+# boots the prefix (the first time takes several seconds, minutes when
+# emulated), turns Wine's crash dialog off, then keeps its desktop up for
+# the session (keep_desktop). On a private display, with no window manager, Wine draws
 # the window frames itself. The CJK font is linked behind Wine's default
 # interface fonts, so that Chinese texts draw whatever the locale: under
 # C.UTF-8 Wine links no CJK font by itself.
 prepare_prefix() {
   local private=$1 wine=(env "LC_ALL=$wine_locale" "$WINE")
+  start_wine_server || return 1
   quietly "booting the Wine prefix $WINEPREFIX" "${wine[@]}" wineboot -i || return 1
   # A program that crashes ends at once, with its fault (Wine's backtrace) in
   # its output, instead of waiting on Wine's crash dialog until the case's

@@ -68,12 +68,14 @@ stop_wine() {
 start_wine_at() {
   local dpi=$1 bar=$2 said
   stop_wine
+  start_wine_server || return 1
   quietly "setting the prefix's DPI to $dpi" \
     "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f || return 1
   quietly "setting the title bar's height to $bar" \
     "$WINE" reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v CaptionHeight /t REG_SZ /d "$bar" /f || return 1
   # The server and any desktop that reg started, before the settings.
   stop_wine
+  start_wine_server || return 1
   keep_desktop || { fail "Wine's desktop did not start again at $dpi DPI"; return 1; }
   said=$(window_dpi display) || { fail "the display's DPI could not be asked"; return 1; }
   echo "the session started again at $dpi DPI, title bar $bar: $said"
