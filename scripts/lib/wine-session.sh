@@ -6,8 +6,10 @@
 # display, the prefix and the loader (WINE), and LLK_BIN the programs.
 #
 #   wine_environment PREFIX LOADER  the Wine settings of a session
-#   prepare_prefix PRIVATE       the prefix: a copy of a booted one (prefix_from_store), frames, CJK fonts; then
-#                                keep_desktop
+#   wine_version                 the loader's version ("wine-10.0 (Debian ...)")
+#   start_wine_server            the prefix's server, kept up until ended
+#   prepare_prefix PRIVATE       the prefix: a copy of a booted one (prefix_from_store), its server,
+#                                frames, CJK fonts; then keep_desktop
 #   keep_desktop                 an idle program that keeps Wine's desktop up
 #   launch READY -- COMMAND...   starts a program once, waits until READY
 #   start_game LOG [OPTIONS...]  the practice game, logging to LOG; waits until ready
@@ -46,7 +48,7 @@ wine_wrapper=$wine_session_lib/wine
 # The programs a session runs, by the name of their exe: ours (the build's
 # bin/ and tests/win32/) and the Wine program the startup benchmark keeps open.
 our_programs=(QuilloLLK.exe practice-game.exe process-stats.exe send-click.exe command-bench.exe minimal-window.exe
-  refuse-window.exe win32_tests.exe main_window_create_test.exe main_window_dpi_test.exe notepad.exe)
+  refuse-window.exe win32_tests.exe main_window_create_test.exe main_window_dpi_test.exe window-dpi.exe notepad.exe)
 our_programs_pattern=$(IFS='|'; echo "${our_programs[*]//./\\.}")
 
 # The locale of the Wine programs of a session, whose texts are Chinese. Only
@@ -96,6 +98,10 @@ read_conf "$(dirname "${BASH_SOURCE[0]}")/../../tools/practice-game/windows.conf
 # regular expression) matches against TITLE itself and nothing else.
 title_pattern() { printf '^%s$\n' "$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1")"; }
 
+# wine_version: what the session's loader says it is ("wine-10.0 (Debian
+# 10.0~repack-6)"), so that a case's output says which Wine it ran under.
+wine_version() { without_tmpdir "$WINELOADER" --version 2>&1 | head -n1; }
+
 # without_tmpdir COMMAND...: COMMAND with TMPDIR unset, for Wine's own
 # programs (wineserver) run by name: Wine must find the prefix's server where
 # the session's programs, started by $WINE, made it.
@@ -118,16 +124,33 @@ wine_environment() {
   export WINEARCH=win64
 }
 
-# prepare_prefix PRIVATE: boots the prefix (the first time takes several
-# seconds, minutes when emulated), then keeps its desktop up for the session
-# (keep_desktop). On a private display, with no window manager, Wine draws
+# start_wine_server: the prefix's Wine server, up until it is ended
+# (wineserver -k). Debian's wineserver starts every server with -p0: it
+# shuts Wine's own services down the moment no program of the prefix runs,
+# so a program started just then, between two of set-up's, was cut off
+# ("wine client error:0: recvmsg: connection reset by peer") and a second
+# services.exe came up beside the first; seen under Debian 13's Wine 10, in
+# 2 of about 90 session starts.
+start_wine_server() { quietly "starting the Wine server of $WINEPREFIX" without_tmpdir wineserver -p; }
+
+# prepare_prefix PRIVATE: makes the prefix a copy of the store's booted one
+# (prefix_from_store; the store's first boot takes several seconds, minutes
+# when emulated), starts its server (start_wine_server), boots it (brings it
+# up to date), turns Wine's crash dialog off, then keeps its desktop up for
+# the session (keep_desktop). On a private display, with no window manager, Wine draws
 # the window frames itself. The CJK font is linked behind Wine's default
 # interface fonts, so that Chinese texts draw whatever the locale: under
 # C.UTF-8 Wine links no CJK font by itself.
 prepare_prefix() {
   local private=$1 wine=(env "LC_ALL=$wine_locale" "$WINE")
   prefix_from_store "$WINEPREFIX" || return 1
+  start_wine_server || return 1
   quietly "booting the Wine prefix $WINEPREFIX" "${wine[@]}" wineboot -i || return 1
+  # A program that crashes ends at once, with its fault (Wine's backtrace) in
+  # its output, instead of waiting on Wine's crash dialog until the case's
+  # timeout.
+  quietly "turning Wine's crash dialog off" \
+    "${wine[@]}" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f || return 1
   [ "$(readlink "$WINEPREFIX/dosdevices/z:")" = / ] ||
     { echo "the prefix's drive Z: is not / (windows_path needs it): $(ls -l "$WINEPREFIX/dosdevices" 2>&1)" >&2; return 1; }
   if [ "$private" = 1 ]; then

@@ -20,6 +20,13 @@
 #   branch       finished, from a clone on a branch named
 #                'q;touch${IFS}/root/pwned;x': the chroot's clone must be on
 #                that branch, and /root/pwned must not be there
+#   reuse_finished, reuse_killed, reuse_interrupted
+#                finished, killed and interrupted with --reuse: the kept
+#                chroot (build/test-on-debian/kept-RELEASE, made by the first
+#                such case when there is none) must be left, still marked as
+#                made, instead of deleted; while the command runs, a second
+#                --reuse run must be refused at once; and afterwards one
+#                must run in it
 #
 # Needs root and Debian's mirror.
 set -uo pipefail
@@ -31,7 +38,7 @@ root=$PWD
 release=bookworm
 case ${1:-} in bookworm | trixie) release=$1; shift ;; esac
 cases=("$@")
-((${#cases[@]})) || cases=(finished killed terminated interrupted branch)
+((${#cases[@]})) || cases=(finished killed terminated interrupted branch reuse_finished reuse_killed reuse_interrupted)
 [ "$(id -u)" = 0 ] || { echo "chroot: needs root"; exit 1; }
 
 entry=quillollk-check
@@ -75,13 +82,16 @@ nothing_left() { [ -z "$(leftovers)" ]; }
 
 # name: the signal sent once the command runs (none: it finishes) | to whom:
 # the script, or its whole process group as Ctrl-C in a terminal | the exit
-# status the script must end with
+# status the script must end with | the chroot: fresh, or the kept one
 declare -A case_table=(
-  [finished]="||0"
-  [killed]="KILL|script|any"
-  [terminated]="TERM|script|143"
-  [interrupted]="INT|group|130"
-  [branch]="||0"
+  [finished]="||0|fresh"
+  [killed]="KILL|script|any|fresh"
+  [terminated]="TERM|script|143|fresh"
+  [interrupted]="INT|group|130|fresh"
+  [branch]="||0|fresh"
+  [reuse_finished]="||0|kept"
+  [reuse_killed]="KILL|script|any|kept"
+  [reuse_interrupted]="INT|group|130|kept"
 )
 # The branch case: a clone of this tree on a branch whose name is a shell
 # command line, which must reach the chroot's git as a name.
@@ -100,8 +110,9 @@ for name in "${cases[@]}"; do
   cat /proc/self/mountinfo >"$work/mounts.before"
   binfmt_names >"$work/binfmt.before"
   started=$SECONDS
-  IFS='|' read -r signal target expected_status <<<"${case_table[$name]}"
-  tree=$root command=$register
+  IFS='|' read -r signal target expected_status chroot <<<"${case_table[$name]}"
+  tree=$root command=$register options=()
+  [ "$chroot" = fresh ] || options=(--reuse)
   if [ "$name" = branch ]; then
     tree=$work/clone
     rm -rf "$tree"
@@ -110,15 +121,23 @@ for name in "${cases[@]}"; do
   fi
   out=$tree/build/test-on-debian
   if [ -z "$signal" ]; then
-    "$tree/scripts/test-on-debian" "$release" "$command" >"$work/run.log" 2>&1
+    "$tree/scripts/test-on-debian" "${options[@]}" "$release" "$command" >"$work/run.log" 2>&1
     status=$?
   else
     # In a process group of its own, as in a terminal, and with Ctrl-C
     # delivered (a background job ignores it).
-    env --default-signal=INT setsid "$tree/scripts/test-on-debian" "$release" "$command && sleep 300" >"$work/run.log" 2>&1 &
+    env --default-signal=INT setsid "$tree/scripts/test-on-debian" "${options[@]}" "$release" "$command && sleep 300" \
+      >"$work/run.log" 2>&1 &
     script_pid=$!
-    if wait_for 600 entry_there; then
+    # The first --reuse run of a tree makes the chroot and sets it up.
+    if wait_for 1800 entry_there; then
       sleep 2
+      if [ "$chroot" = kept ]; then
+        "$tree/scripts/test-on-debian" --reuse "$release" true >"$work/second.log" 2>&1
+        second=$?
+        ((second == 1)) && grep -q "is in use by another run" "$work/second.log" ||
+          fail "a second --reuse run beside the first exited $second: $(tail -n 3 "$work/second.log" | tr '\n' ' ')"
+      fi
       if [ "$target" = group ]; then kill -s "$signal" -- "-$script_pid"; else kill -s "$signal" "$script_pid"; fi
       echo "chroot: $name: SIG$signal to the $target after $((SECONDS - started)) s, with the command running"
       script_gone() { ! kill -0 "$script_pid" 2>/dev/null || [ "$(ps -o stat= -p "$script_pid")" = Z ]; }
@@ -127,7 +146,7 @@ for name in "${cases[@]}"; do
         kill -KILL "$script_pid"
       fi
     else
-      fail "the entry never came within 600 s"
+      fail "the entry never came within 1800 s"
       kill -KILL "$script_pid"
     fi
     wait "$script_pid" 2>/dev/null
@@ -145,7 +164,13 @@ for name in "${cases[@]}"; do
   diff "$work/binfmt.before" "$work/binfmt.after" >"$work/binfmt.diff" ||
     fail "the binfmt_misc entries differ from before: $(cat "$work/binfmt.diff")"
   [ -z "$(leftovers)" ] || fail "processes left: $(leftovers)"
-  [ ! -e "$out/$release" ] || fail "the chroot $out/$release is still there"
+  if [ "$chroot" = fresh ]; then
+    [ ! -e "$out/$release" ] || fail "the chroot $out/$release is still there"
+  elif [ ! -e "$out/kept-$release/.quillollk-kept" ]; then
+    fail "the kept chroot $out/kept-$release is gone, or no longer marked as made"
+  elif ! "$tree/scripts/test-on-debian" --reuse "$release" true >"$work/next.log" 2>&1; then
+    fail "the next --reuse run failed: $(tail -n 5 "$work/next.log" | tr '\n' ' ')"
+  fi
   grep -q "binfmt_misc: removed the entry $entry " "$work/run.log" ||
     fail "test-on-debian did not say that it removed the entry $entry"
   if [ "$name" = branch ]; then

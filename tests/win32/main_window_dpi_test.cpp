@@ -1,8 +1,9 @@
 // MainWindow at the scale of the display, in a process that is aware of it
 // as QuilloLLK.exe is: this test carries the program's own resources,
-// manifest included. dpi.sh runs it with the prefix set to LLK_DPI dots per
-// inch and a standard or a taller title bar (LLK_TITLE_BAR); Wine reads both
-// as a program starts.
+// manifest included, and without the manifest's word Windows and Wine 10
+// would tell it 96 DPI. dpi.sh runs it in a Wine session started at LLK_DPI
+// dots per inch and with a standard or a taller title bar (LLK_TITLE_BAR),
+// once it has seen the display come up at that DPI.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -169,10 +170,10 @@ protected:
 
 // ---- as the window opens
 
-// The prefix's DPI reached the window. Windows tells it only to a process
-// whose manifest declares it aware of the scale (win32.Resources checks that
-// ours does), and tells any other 96 and stretches its windows as pictures;
-// Wine 8 tells every process.
+// The display's DPI reached the window. Windows and Wine 10 tell it only to
+// a process whose manifest declares it aware of the scale (win32.Resources
+// checks that ours does), and tell any other 96 and stretch its windows as
+// pictures; Wine 8 tells every process.
 TEST_F(ScaledMainWindow, IsShownAtTheDisplaysDpi) {
     EXPECT_EQ(GetDpiForWindow(Main()), setting_.dpi);
     const HDC screen = GetDC(nullptr);

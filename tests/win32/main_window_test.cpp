@@ -78,6 +78,16 @@ void DrainMessages() {
         DispatchMessageW(&message);
 }
 
+// Every window of this thread with MainWindow's title, whether the program
+// still records it or not: a case that failed half-way may have left one
+// that the next case would find.
+void DestroyMainWindows() {
+    HWND window;
+    while ((window = FindWindowW(nullptr, MainWindowTitle)) != nullptr &&
+           GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && DestroyWindow(window)) {
+    }
+}
+
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,6 +103,7 @@ protected:
     void TearDown() override {
         if (MainWindowHandle() != 0)
             DestroyWindow(Main());
+        DestroyMainWindows();
         if (game_ != nullptr)
             DestroyWindow(game_);
         DrainMessages();
@@ -291,29 +302,38 @@ struct Delivery {
     LPARAM lParam;
     bool posted;
     bool delivered = false;
+    DWORD error = 0;  // why it was not
 };
+
+// Generous: the window answers at once unless it is stuck.
+constexpr UINT AnswerWithin = 10000;
 
 DWORD WINAPI Deliver(void* parameter) {
     Delivery& d = *static_cast<Delivery*>(parameter);
     DWORD_PTR result = 0;
     d.delivered = d.posted ? PostMessageW(d.to, d.message, d.wParam, d.lParam) != 0
-                           : SendMessageTimeoutW(d.to, d.message, d.wParam, d.lParam, SMTO_NORMAL, 30000, &result) != 0;
+                           : SendMessageTimeoutW(d.to, d.message, d.wParam, d.lParam, SMTO_NORMAL, AnswerWithin,
+                                                 &result) != 0;
+    if (!d.delivered)
+        d.error = GetLastError();
     return 0;
 }
 
 // Delivers `d` from a thread of its own, while this thread handles what comes
 // (a message sent from another thread is handled only while its receiver asks
-// for messages); then what was posted. False when the other thread is stuck.
+// for messages); then what was posted. The other thread gives up on an answer
+// after AnswerWithin, and this one waits until it has ended, so that it never
+// outlives the case, nor writes to `d` once the case has gone on. False when
+// it could not be started.
 bool FromAnotherThread(Delivery& d) {
     const HANDLE thread = CreateThread(nullptr, 0, Deliver, &d, 0, nullptr);
     if (thread == nullptr)
         return false;
-    DWORD woken;
-    while ((woken = MsgWaitForMultipleObjects(1, &thread, FALSE, 30000, QS_ALLINPUT)) == WAIT_OBJECT_0 + 1)
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
         DrainMessages();
     CloseHandle(thread);
     DrainMessages();
-    return woken == WAIT_OBJECT_0;
+    return true;
 }
 
 // A link's click notification, in this process's memory.
@@ -389,6 +409,13 @@ TEST_F(MainWindow, AnotherThreadsMessagesRunNothingAndHarmNothing) {
     std::memcpy(edge + page - sizeof link, &link, sizeof link);
     const LPARAM linkBeforeThePageEnds = reinterpret_cast<LPARAM>(edge + page - sizeof link);
     const LPARAM halfARectangleBeforeThePageEnds = reinterpret_cast<LPARAM>(edge + page - sizeof(RECT) / 2);
+    // A creation's structure, as the system hands one with every WM_CREATE:
+    // copied into our memory when another program sends it, and read by Wine
+    // 10 even from another thread of ours, which drops the message unanswered
+    // when there is none.
+    CREATESTRUCTW creation{};
+    creation.lpszName = L"QuilloLLK";
+    creation.lpszClass = L"QuilloLLKMainWindow";
     NMHDR ourLinksClick = LinkClick(Control(1001));
     NMHDR othersClick = LinkClick(other);
     const auto at = [](const void* p) { return reinterpret_cast<LPARAM>(p); };
@@ -428,7 +455,7 @@ TEST_F(MainWindow, AnotherThreadsMessagesRunNothingAndHarmNothing) {
         {"WM_HOTKEY, id 0", {main, WM_HOTKEY, 0, endKey, false}},
         {"WM_HOTKEY, the largest id", {main, WM_HOTKEY, ~WPARAM{0}, endKey, false}},
         {"WM_HOTKEY posted, an id not ours", {main, WM_HOTKEY, notOurs, endKey, true}},
-        {"WM_CREATE again", {main, WM_CREATE, 0, 0, false}},
+        {"WM_CREATE again", {main, WM_CREATE, 0, at(&creation), false}},
         {"the label's notification, Home's id", {label, WM_APP + 1, home, 0, false}},
         {"the label's notification posted, End's id", {label, WM_APP + 1, end, endKey, true}},
         {"the label's notification, an id not ours", {label, WM_APP + 1, notOurs, 0, false}},
@@ -444,9 +471,9 @@ TEST_F(MainWindow, AnotherThreadsMessagesRunNothingAndHarmNothing) {
         clicks.clear();
         Delivery d = c.d;
         const int violationsBefore = AccessViolations::Seen();
-        ASSERT_TRUE(FromAnotherThread(d)) << c.what << ": the other thread is still waiting for an answer";
+        ASSERT_TRUE(FromAnotherThread(d)) << c.what << ": no thread to send it from";
         EXPECT_EQ(AccessViolations::Seen(), violationsBefore) << c.what << ": an access violation, which ends the program";
-        EXPECT_TRUE(d.delivered || d.posted) << c.what << ": the message was not handled";
+        EXPECT_TRUE(d.delivered || d.posted) << c.what << ": not answered within 10 s (error " << d.error << ")";
         EXPECT_EQ(clicks, std::vector<LPARAM>{}) << c.what << ": the game was clicked";
         EXPECT_FALSE(Shell32Loaded()) << c.what << ": the link was followed";
         EXPECT_EQ(MainWindowHandle(), reinterpret_cast<WindowHandle>(main)) << c.what;
