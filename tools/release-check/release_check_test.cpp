@@ -244,8 +244,9 @@ void Resum(Blob& exe) { Put32(exe, OptionalAt + 64, PeCheckSum(exe, OptionalAt +
 
 // Where BuildPe put the certificate table.
 std::size_t CertificatesAt(const Blob& exe, bool plus = false) {
-    return exe[DirectoriesAt(plus) + 32] | exe[DirectoriesAt(plus) + 33] << 8 | exe[DirectoriesAt(plus) + 34] << 16 |
-           std::size_t{exe[DirectoriesAt(plus) + 35]} << 24;
+    const std::size_t at = DirectoriesAt(plus) + 32;
+    return std::size_t{exe[at]} | std::size_t{exe[at + 1]} << 8 | std::size_t{exe[at + 2]} << 16 |
+           std::size_t{exe[at + 3]} << 24;
 }
 
 // Every rule of `pe` that the release's exe must pass.
