@@ -52,8 +52,20 @@ if entry_there; then
 fi
 
 work=$(scratch_dir chroot) || exit 1
-script_pid=""
-trap '[ -z "$script_pid" ] || kill -KILL "$script_pid" 2>/dev/null; rm -rf "$work"' EXIT
+script_pid="" holder_pid=""
+trap '[ -z "$script_pid" ] || kill -KILL "$script_pid" 2>/dev/null; [ -z "$holder_pid" ] || kill "$holder_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+# From Linux 6.7 on, the kernel drops every binfmt_misc entry as the last
+# mount of binfmt_misc goes. Where this machine has it mounted nowhere, the
+# chroot's own mount is the last, and the entry would go with the chroot's
+# namespace by itself, leaving the guardian's removal untested. So a mount of
+# our own, in a mount namespace of its own that ends with this script, holds
+# it for the whole run.
+if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+  unshare --mount --propagation private bash -c \
+    'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec sleep infinity' &
+  holder_pid=$!
+fi
 
 # The processes whose root is under the tree's build/test-on-debian, or that
 # run its test-on-debian: PID COMMAND, one a line.
