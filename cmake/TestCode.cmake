@@ -1,0 +1,34 @@
+# The tests' own code, compiled without optimization.
+#
+# A test program's assertions, fixtures and fakes gain nothing from the
+# optimizer, and GoogleTest's macros make them the slowest sources to compile:
+# at -O0 the largest takes 5 s instead of 11 (-O3), 9 s instead of 18 under
+# the sanitizers (-O1). The program's own code that a test links or compiles
+# in (solver/, game/, ui/, app/, the tools' libraries) keeps its tree's flags,
+# so that what the tests exercise is built as it ships.
+#
+# A test that itself computes much (random boards checked against a reference
+# of its own) runs slower at -O0 by more than its build saves, above all under
+# the sanitizers: its sources are named after OPTIMIZED and keep the tree's
+# flags.
+#
+# llk_test_code(TARGET [OPTIMIZED SOURCE...]): TARGET's sources that are test
+# code (under tests/, or named *_test.cpp) get -O0, after the tree's flags so
+# that it wins; those named after OPTIMIZED do not.
+function(llk_test_code target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" OPTIMIZED)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(directory ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<" OR source IN_LIST arg_OPTIMIZED)
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${directory}" NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX LLK_TEST_CODE_DIR "${path}" NORMALIZE under_tests)
+    if(under_tests OR path MATCHES "_test\\.cpp$")
+      set_property(SOURCE "${source}" DIRECTORY "${directory}" APPEND PROPERTY COMPILE_OPTIONS -O0)
+    endif()
+  endforeach()
+endfunction()
+set(LLK_TEST_CODE_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests")
+cmake_path(NORMAL_PATH LLK_TEST_CODE_DIR)
