@@ -32,3 +32,11 @@ function(llk_test_code target)
 endfunction()
 set(LLK_TEST_CODE_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests")
 cmake_path(NORMAL_PATH LLK_TEST_CODE_DIR)
+
+# llk_tool_code(TARGET): the whole of TARGET at -O0, for a tool of the tests
+# that reads a few small files (the release checker): it gains nothing from
+# the optimizer, and each tree that builds it (build/host, a clone's, the
+# Linux ones) compiles it in half the time.
+function(llk_tool_code target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
