@@ -99,8 +99,14 @@ read_conf "$(dirname "${BASH_SOURCE[0]}")/../../tools/practice-game/windows.conf
 title_pattern() { printf '^%s$\n' "$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1")"; }
 
 # wine_version: what the session's loader says it is ("wine-10.0 (Debian
-# 10.0~repack-6)"), so that a case's output says which Wine it ran under.
-wine_version() { without_tmpdir "$WINELOADER" --version 2>&1 | head -n1; }
+# 10.0~repack-6)"), so that a case's output says which Wine it ran under. A
+# loader that does not start fails it, with what it said on stderr: the one
+# place that asks the loader its version (a session's start, the store's KEY).
+wine_version() {
+  local said
+  said=$(without_tmpdir "$WINELOADER" --version 2>&1) || { printf '%s\n' "$said" >&2; return 1; }
+  printf '%s\n' "${said%%$'\n'*}"
+}
 
 # without_tmpdir COMMAND...: COMMAND with TMPDIR unset, for Wine's own
 # programs (wineserver) run by name: Wine must find the prefix's server where
@@ -206,8 +212,10 @@ boot_prefix() {
 }
 
 prefix_key() {
-  { printf '%s\n' "$WINELOADER" "$WINEARCH" "$WINEDLLOVERRIDES" "$wine_locale"
-    without_tmpdir "$WINELOADER" --version && declare -f boot_prefix; } | sha256sum | cut -c1-16
+  local version
+  version=$(wine_version) || return 1
+  { printf '%s\n' "$WINELOADER" "$WINEARCH" "$WINEDLLOVERRIDES" "$wine_locale" "$version"
+    declare -f boot_prefix; } | sha256sum | cut -c1-16
 }
 
 # prefix_from_store PREFIX: PREFIX is a copy of the booted prefix of this
@@ -215,14 +223,14 @@ prefix_key() {
 # there is none.
 prefix_from_store() {
   local prefix=$1 key
-  key=$(prefix_key) || { echo "prefix_from_store: $WINELOADER --version failed" >&2; return 1; }
+  key=$(prefix_key) || { echo "prefix_from_store: $WINELOADER --version failed; no prefix booted" >&2; return 1; }
   [ "$(cat "$prefix/.llk-boot-key" 2>/dev/null)" != "$key" ] || return 0
   mkdir -p "$prefix_store" || return 1
   (
     exec 8>>"$prefix_store/$key.lock"
     flock -w 600 8 || { echo "prefix_from_store: $prefix_store/$key.lock still held after 600 s" >&2; exit 1; }
     if [ ! -f "$prefix_store/$key/.llk-boot-key" ]; then
-      echo "wine-session: booting a prefix for $(without_tmpdir "$WINELOADER" --version) into $prefix_store/$key"
+      echo "wine-session: booting a prefix for $(wine_version) into $prefix_store/$key"
       rm -rf "${prefix_store:?}/$key" "$prefix_store/$key.new"
       mkdir -p "$prefix_store/$key.new"
       boot_prefix "$prefix_store/$key.new" 8>&- || exit 1

@@ -730,6 +730,18 @@ case_prefix_store() {
   prefix_from_store "$dir/a" >/dev/null 2>&1 && [ -e "$dir/a/kept" ] && [ "$(boots)" -eq 1 ] ||
     { fail "a prefix made from the store's KEY was replaced or booted again"; return 1; }
   pass "a prefix made from the same KEY is kept"
+  # A loader that does not start: no KEY, so nothing booted and nothing
+  # half-made in the store, and the loader named.
+  printf '#!/bin/sh\necho "cannot start: the check'"'"'s" >&2\nexit 1\n' >"$dir/bin/wine"
+  if prefix_from_store "$dir/c" >"$dir/c.out" 2>&1; then
+    fail "a loader that does not start: prefix_from_store went on: $(cat "$dir/c.out")"
+    return 1
+  fi
+  [ "$(boots)" -eq 1 ] && [ -z "$(find "$prefix_store" -name '*.new')" ] && [ ! -e "$dir/c" ] &&
+    grep -qF "$WINELOADER --version failed; no prefix booted" "$dir/c.out" &&
+    grep -qF "cannot start: the check's" "$dir/c.out" ||
+    { fail "a loader that does not start: $(($(boots) - 1)) boots, $(ls "$prefix_store"); it said: $(cat "$dir/c.out")"; return 1; }
+  pass "a loader that does not start: nothing booted, the loader named"
   # Each change of what goes into a boot boots afresh, and replaces the
   # prefix: a new Wine, another recipe, and a boot cut off (its KEY.new left).
   for what in "a new Wine" "another boot recipe" "a boot cut off"; do
