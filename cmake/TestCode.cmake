@@ -33,10 +33,11 @@ endfunction()
 set(LLK_TEST_CODE_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests")
 cmake_path(NORMAL_PATH LLK_TEST_CODE_DIR)
 
-# llk_tool_code(TARGET): the whole of TARGET at -O0, for a tool of the tests
-# that reads a few small files (the release checker): it gains nothing from
-# the optimizer, and each tree that builds it (build/host, a clone's, the
-# Linux ones) compiles it in half the time.
-function(llk_tool_code target)
+# llk_unoptimized(TARGET): the whole of TARGET at -O0, for code of the tests
+# that is all test code: GoogleTest, built from its sources in the Windows
+# trees, and the release checker, a tool of the tests that reads a few small
+# files. Neither gains from the optimizer, and each tree that builds them
+# compiles them in half the time.
+function(llk_unoptimized target)
   target_compile_options(${target} PRIVATE -O0)
 endfunction()
