@@ -333,7 +333,7 @@ case_folder_with_space() {
   (
     cd "$clone" &&
       cmake --preset win64 &&
-      cmake --build --preset win64 --target QuilloLLK practice-game host-tools
+      cmake --build --preset win64 --target QuilloLLK practice-game host-solve-board
   ) >"$dir/build.out" 2>&1 ||
     { fail "the clone under '$base' did not configure and build: $(tail -n 15 "$dir/build.out" | tr '\n' ' ')"; return 1; }
   # The clone's prefix starts as a copy of this tree's, when that one has
