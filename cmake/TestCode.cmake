@@ -12,20 +12,53 @@
 # the sanitizers: its sources are named after OPTIMIZED and keep the tree's
 # flags.
 #
-# llk_test_code(TARGET [OPTIMIZED SOURCE...]): TARGET's sources that are test
-# code (under tests/, or named *_test.cpp) get -O0, after the tree's flags so
-# that it wins; those named after OPTIMIZED do not.
+# llk_test_code(TARGET [ONE_UNIT] [OPTIMIZED SOURCE...]): TARGET's sources that
+# are test code (under tests/, or named *_test.cpp) get -O0, after the tree's
+# flags so that it wins; those named after OPTIMIZED do not.
+#
+# ONE_UNIT: the target's test code is compiled as one source (a unity build),
+# so that GoogleTest's, the system's and the standard library's headers are
+# read once for the target, not once a file: half the time for the Win32
+# tests' six files. Their names then share one scope: a name that two files
+# give different things fails the build, and one of them is renamed. The
+# target's other sources, and those named after OPTIMIZED, stay apart, at the
+# tree's optimization level. Not for a target whose files are kept apart on
+# purpose (tests/replaced_allocator.cpp).
 function(llk_test_code target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" OPTIMIZED)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ONE_UNIT" "" OPTIMIZED)
+  if(arg_ONE_UNIT)
+    # A source with options of its own is kept out of a unit: -O0 is the
+    # target's, and the sources that are not test code get the tree's level
+    # back (the last -O of its flags), after it.
+    target_compile_options(${target} PRIVATE -O0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+    string(REGEX MATCHALL "(^| )-O[0-9a-z]*" levels "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+    list(POP_BACK levels tree_level)
+    string(STRIP "${tree_level}" tree_level)
+    if(tree_level STREQUAL "")
+      set(tree_level -O0)
+    endif()
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(directory ${target} SOURCE_DIR)
   foreach(source IN LISTS sources)
-    if(source MATCHES "^\\$<" OR source IN_LIST arg_OPTIMIZED)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    if(source IN_LIST arg_OPTIMIZED)
+      if(arg_ONE_UNIT)
+        set_property(SOURCE "${source}" DIRECTORY "${directory}" APPEND PROPERTY COMPILE_OPTIONS ${tree_level})
+      endif()
       continue()
     endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${directory}" NORMALIZE OUTPUT_VARIABLE path)
     cmake_path(IS_PREFIX LLK_TEST_CODE_DIR "${path}" NORMALIZE under_tests)
-    if(under_tests OR path MATCHES "_test\\.cpp$")
+    if(NOT (under_tests OR path MATCHES "_test\\.cpp$"))
+      if(arg_ONE_UNIT)
+        set_property(SOURCE "${source}" DIRECTORY "${directory}" APPEND PROPERTY COMPILE_OPTIONS ${tree_level})
+      endif()
+    elseif(NOT arg_ONE_UNIT)
       set_property(SOURCE "${source}" DIRECTORY "${directory}" APPEND PROPERTY COMPILE_OPTIONS -O0)
     endif()
   endforeach()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -51,6 +52,17 @@ std::string CaseName(const testing::TestParamInfo<Case>& param) {
         if (!std::isalnum(static_cast<unsigned char>(ch)))
             ch = '_';
     return name;
+}
+
+// The lParam of a click at pixel (x, y) of the game window.
+constexpr std::intptr_t At(std::intptr_t x, std::intptr_t y) { return x + y * 65536; }
+
+// The lParams of the messages the game window got so far, in order.
+inline std::vector<std::intptr_t> Clicked() {
+    std::vector<std::intptr_t> params;
+    for (const FakeMessage& m : FakeMessages())
+        params.push_back(m.lParam);
+    return params;
 }
 
 // The cells clicked so far, decoded from the left-button-downs the game window got.

@@ -23,8 +23,6 @@ namespace {
 
 using Clicks = std::vector<std::intptr_t>;
 
-constexpr std::intptr_t At(std::intptr_t x, std::intptr_t y) { return x + y * 65536; }
-
 // Row 1 of the fake game: 5 5 _ 6 6. The fake game keeps its tiles, so every
 // command reads both pairs afresh: Home clicks the first, End both.
 const Clicks Home = {At(29, 197), At(60, 197)};
@@ -58,13 +56,6 @@ protected:
     }
     void TearDown() override { ReleaseBoard(); }
 };
-
-Clicks Clicked() {
-    Clicks params;
-    for (const FakeMessage& m : FakeMessages())
-        params.push_back(m.lParam);
-    return params;
-}
 
 // One way of asking for a command: the notification of a hot key with this
 // id, or a click on the button with this control id, each as MainWindow's

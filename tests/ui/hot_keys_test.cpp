@@ -18,9 +18,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// lParam of a click at pixel (x, y) of the game window.
-constexpr std::intptr_t At(std::intptr_t x, std::intptr_t y) { return x + y * 65536; }
-
 // A game whose row 1 holds two adjacent pairs, 5 5 _ 6 6: one pair at a time
 // clicks (1,1) and (2,1), all pairs click (4,1) and (5,1) as well.
 const std::vector<std::intptr_t> FirstPair = {At(29, 197), At(60, 197)};

@@ -23,9 +23,6 @@ namespace {
 using Calls = std::vector<std::string>;
 using Clicks = std::vector<std::intptr_t>;
 
-// lParam of a click at pixel (x, y) of the game window.
-constexpr std::intptr_t At(std::intptr_t x, std::intptr_t y) { return x + y * 65536; }
-
 // Row 1 of the fake game: 5 5 _ 6 6 _ 7 7. End removes the three pairs from
 // the left, Home the first. The fake game keeps its tiles.
 const Clicks EndClicks = {At(29, 197), At(60, 197), At(122, 197), At(153, 197), At(215, 197), At(246, 197)};
@@ -37,13 +34,6 @@ void StartThreePairGame() {
     image[3] = image[4] = 6;
     image[6] = image[7] = 7;
     StartFakeGame(image);
-}
-
-Clicks Clicked() {
-    Clicks params;
-    for (const FakeMessage& m : FakeMessages())
-        params.push_back(m.lParam);
-    return params;
 }
 
 class StartProgramTest : public ::testing::Test {

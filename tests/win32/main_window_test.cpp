@@ -58,7 +58,7 @@ bool KeyIsFree(UINT virtualKey) {
     return free;
 }
 
-constexpr wchar_t MainWindowTitle[] = L"Quillo连连看辅助1.0";
+constexpr wchar_t ProgramWindowTitle[] = L"Quillo连连看辅助1.0";
 
 // A WH_CBT hook of this thread that refuses to let a top-level window titled
 // like MainWindow be made, as the system does when it runs out of window
@@ -66,7 +66,7 @@ constexpr wchar_t MainWindowTitle[] = L"Quillo连连看辅助1.0";
 LRESULT CALLBACK RefuseMainWindow(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND) {
         const CREATESTRUCTW& made = *reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
-        if (made.hwndParent == nullptr && made.lpszName != nullptr && std::wcscmp(made.lpszName, MainWindowTitle) == 0)
+        if (made.hwndParent == nullptr && made.lpszName != nullptr && std::wcscmp(made.lpszName, ProgramWindowTitle) == 0)
             return 1;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -83,7 +83,7 @@ void DrainMessages() {
 // that the next case would find.
 void DestroyMainWindows() {
     HWND window;
-    while ((window = FindWindowW(nullptr, MainWindowTitle)) != nullptr &&
+    while ((window = FindWindowW(nullptr, ProgramWindowTitle)) != nullptr &&
            GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && DestroyWindow(window)) {
     }
 }
@@ -138,7 +138,7 @@ TEST_F(MainWindow, HasItsTitlePlaceSizeAndFiveControls) {
     OpenMainWindow();
     wchar_t text[256] = {};
     GetWindowTextW(Main(), text, 256);
-    EXPECT_STREQ(text, MainWindowTitle);
+    EXPECT_STREQ(text, ProgramWindowTitle);
     RECT frame{};
     GetWindowRect(Main(), &frame);
     EXPECT_EQ(frame.left, 50);
@@ -513,7 +513,7 @@ TEST_F(MainWindow, ReportsACreationTheSystemRefuses) {
     UnhookWindowsHookEx(hook);
     EXPECT_FALSE(made);
     EXPECT_EQ(MainWindowHandle(), 0);
-    EXPECT_EQ(FindWindowW(nullptr, MainWindowTitle), nullptr);
+    EXPECT_EQ(FindWindowW(nullptr, ProgramWindowTitle), nullptr);
     EXPECT_TRUE(KeyIsFree(VK_HOME));
     EXPECT_TRUE(KeyIsFree(VK_END));
 }
