@@ -3,7 +3,7 @@
 # A test program's assertions, fixtures and fakes gain nothing from the
 # optimizer, and GoogleTest's macros make them the slowest sources to compile:
 # at -O0 the largest takes 5 s instead of 11 (-O3), 9 s instead of 18 under
-# the sanitizers (-O1). The program's own code that a test links or compiles
+# the sanitizers (-O1; g++ then, clang now builds that tree). The program's own code that a test links or compiles
 # in (solver/, game/, ui/, app/, the tools' libraries) keeps its tree's flags,
 # so that what the tests exercise is built as it ships.
 #
