@@ -3,9 +3,10 @@
 # A test program's assertions, fixtures and fakes gain nothing from the
 # optimizer, and GoogleTest's macros make them the slowest sources to compile:
 # at -O0 the largest takes 5 s instead of 11 (-O3), 9 s instead of 18 under
-# the sanitizers (-O1; g++ then, clang now builds that tree). The program's own code that a test links or compiles
-# in (solver/, game/, ui/, app/, the tools' libraries) keeps its tree's flags,
-# so that what the tests exercise is built as it ships.
+# the sanitizers (-O1; g++ then, clang now builds that tree). The program's
+# own code that a test links or compiles in (solver/, game/, ui/, app/, the
+# tools' libraries) keeps its tree's flags, so that what the tests exercise
+# is built as it ships.
 #
 # A test that itself computes much (random boards checked against a reference
 # of its own) runs slower at -O0 by more than its build saves, above all under
@@ -46,19 +47,15 @@ function(llk_test_code target)
     if(source MATCHES "^\\$<")
       continue()
     endif()
-    if(source IN_LIST arg_OPTIMIZED)
-      if(arg_ONE_UNIT)
-        set_property(SOURCE "${source}" DIRECTORY "${directory}" APPEND PROPERTY COMPILE_OPTIONS ${tree_level})
-      endif()
-      continue()
-    endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${directory}" NORMALIZE OUTPUT_VARIABLE path)
     cmake_path(IS_PREFIX LLK_TEST_CODE_DIR "${path}" NORMALIZE under_tests)
-    if(NOT (under_tests OR path MATCHES "_test\\.cpp$"))
-      if(arg_ONE_UNIT)
-        set_property(SOURCE "${source}" DIRECTORY "${directory}" APPEND PROPERTY COMPILE_OPTIONS ${tree_level})
-      endif()
-    elseif(NOT arg_ONE_UNIT)
+    set(unoptimized FALSE)
+    if((under_tests OR path MATCHES "_test\\.cpp$") AND NOT source IN_LIST arg_OPTIMIZED)
+      set(unoptimized TRUE)
+    endif()
+    if(arg_ONE_UNIT AND NOT unoptimized)
+      set_property(SOURCE "${source}" DIRECTORY "${directory}" APPEND PROPERTY COMPILE_OPTIONS ${tree_level})
+    elseif(NOT arg_ONE_UNIT AND unoptimized)
       set_property(SOURCE "${source}" DIRECTORY "${directory}" APPEND PROPERTY COMPILE_OPTIONS -O0)
     endif()
   endforeach()

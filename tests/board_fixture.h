@@ -58,8 +58,9 @@ std::string CaseName(const testing::TestParamInfo<Case>& param) {
 constexpr std::intptr_t At(std::intptr_t x, std::intptr_t y) { return x + y * 65536; }
 
 // The lParams of the messages the game window got so far, in order.
-inline std::vector<std::intptr_t> Clicked() {
-    std::vector<std::intptr_t> params;
+using Clicks = std::vector<std::intptr_t>;
+inline Clicks Clicked() {
+    Clicks params;
     for (const FakeMessage& m : FakeMessages())
         params.push_back(m.lParam);
     return params;

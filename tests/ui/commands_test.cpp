@@ -21,8 +21,6 @@
 
 namespace {
 
-using Clicks = std::vector<std::intptr_t>;
-
 // Row 1 of the fake game: 5 5 _ 6 6. The fake game keeps its tiles, so every
 // command reads both pairs afresh: Home clicks the first, End both.
 const Clicks Home = {At(29, 197), At(60, 197)};

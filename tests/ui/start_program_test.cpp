@@ -21,7 +21,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-using Clicks = std::vector<std::intptr_t>;
 
 // Row 1 of the fake game: 5 5 _ 6 6 _ 7 7. End removes the three pairs from
 // the left, Home the first. The fake game keeps its tiles.
