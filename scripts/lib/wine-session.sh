@@ -10,6 +10,8 @@
 #   start_wine_server            the prefix's server, kept up until ended
 #   prepare_prefix PRIVATE       the prefix: a copy of a booted one (prefix_from_store), its server,
 #                                frames, CJK fonts; then keep_desktop
+#   forget_server_folder PREFIX  removes the folder Wine keeps in /tmp for
+#                                PREFIX's server, once that server has ended
 #   keep_desktop                 an idle program that keeps Wine's desktop up
 #   launch READY -- COMMAND...   starts a program once, waits until READY
 #   start_game LOG [OPTIONS...]  the practice game, logging to LOG; waits until ready
@@ -185,6 +187,74 @@ prepare_prefix() {
   keep_desktop
 }
 
+# ---- the folders Wine keeps in /tmp for a prefix's server
+#
+# Debian's Wine makes a folder /tmp/wine-XXXXXX for a prefix's server (under
+# TMPDIR, which our Wine runs without), writes its name into the prefix's
+# file wineserver, and never removes it. In it, each prefix that names it
+# has a folder of its own, server-DEV-INO (the prefix folder's device and
+# inode, in hex, as `stat -c %D` prints the device), with the server's lock
+# and, while the server runs, its socket. A prefix copied with cp -a names
+# the same folder, with a server folder of its own in it. Upstream Wine
+# keeps them all in /tmp/.wine-UID, named nowhere in the prefix and shared
+# by every prefix of the user: that one is never touched.
+
+# server_folder PREFIX: the server folder of PREFIX's server, as Wine names
+# it from what PREFIX/wineserver says; fails, printing nothing, when PREFIX
+# names none, or names something other than a folder Wine would have made.
+server_folder() {
+  local name ids
+  [ -f "$1/wineserver" ] || return 1
+  name=$(<"$1/wineserver")
+  [[ $name =~ ^wine-[A-Za-z0-9]{6}$ ]] || return 1
+  ids=$(stat -L -c '%D %i' -- "$1") || return 1
+  printf '/tmp/%s/server-%s-%x\n' "$name" "${ids% *}" "${ids#* }"
+}
+
+# forget_server_folder PREFIX: removes PREFIX's server folder (its lock and
+# the socket a server killed leaves, nothing else), then the wine-XXXXXX
+# folder around it when that leaves it empty: a copy's server folder in it
+# stays, and so does it. Only once PREFIX's server has ended (the callers
+# have waited for it: wineserver -w), and never while a process still holds
+# the server's lock, nor in a folder that is not ours: those are left, said
+# on stderr, and it fails. Call it before PREFIX goes, or its file
+# wineserver: the folder is named nowhere else. Any Wine program run on
+# PREFIX after it makes the folder again.
+forget_server_folder() {
+  local server folder
+  server=$(server_folder "$1") || return 0
+  folder=${server%/*}
+  [ -e "$folder" ] || [ -L "$folder" ] || return 0
+  own_folder "$folder" || { echo "forget_server_folder: $folder is not a folder of ours; left alone" >&2; return 1; }
+  if [ -e "$server" ] || [ -L "$server" ]; then
+    own_folder "$server" || { echo "forget_server_folder: $server is not a folder of ours; left alone" >&2; return 1; }
+    if lock_held "$server/lock"; then
+      echo "forget_server_folder: the server of $1 still runs (its lock $server/lock is held); its folder left" >&2
+      return 1
+    fi
+    rm -f "$server/lock" "$server/socket"
+    rmdir "$server" 2>/dev/null ||
+      { echo "forget_server_folder: $server holds more than a server's lock: $(find "$server" -mindepth 1 -printf '%f '); left" >&2; return 1; }
+  fi
+  rmdir "$folder" 2>/dev/null
+  return 0
+}
+
+# own_folder PATH: PATH is a folder (not a link to one) that this user owns.
+own_folder() { [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ]; }
+
+# lock_held FILE: a process holds (or waits for) a lock on FILE, as Wine's
+# server holds one on its lock file (fcntl) for as long as it runs; the
+# kernel lists them in /proc/locks by device and inode. Without that list
+# every lock counts as held.
+lock_held() {
+  local ids major minor inode
+  [ -r /proc/locks ] || return 0
+  ids=$(stat -c '%Hd %Ld %i' -- "$1" 2>/dev/null) || return 1
+  read -r major minor inode <<<"$ids"
+  grep -q " $(printf '%02x:%02x' "$major" "$minor"):$inode " /proc/locks
+}
+
 # ---- booted prefixes, made once
 #
 # A prefix's first boot writes its whole Windows folder (over a gigabyte) and
@@ -203,11 +273,13 @@ prepare_prefix() {
 prefix_store=$(realpath -m "$wine_session_lib/../../build/wine-prefixes")
 
 # boot_prefix PREFIX: boots PREFIX and waits for its server to save the
-# registry and end. The folder Wine keeps in /tmp for the prefix's server is
-# named in the prefix (wineserver): not copied, so that each copy gets its own.
+# registry and end. The folder Wine keeps in /tmp for the prefix's server
+# goes, and so does its name in the prefix (wineserver), so that each copy
+# gets a folder of its own.
 boot_prefix() {
   WINEPREFIX=$1 quietly "booting the Wine prefix $1" env "LC_ALL=$wine_locale" "$WINE" wineboot -i || return 1
   WINEPREFIX=$1 without_tmpdir timeout 120 wineserver -w || return 1
+  forget_server_folder "$1"
   rm -f "$1/wineserver"
 }
 
@@ -220,7 +292,9 @@ prefix_key() {
 
 # prefix_from_store PREFIX: PREFIX is a copy of the booted prefix of this
 # Wine and recipe, or was made from one; the store's is booted first when
-# there is none.
+# there is none. A PREFIX replaced, and a boot cut off, take the folders Wine
+# kept in /tmp for their servers with them (forget_server_folder): their
+# servers have ended (a session's teardown waits for its server).
 prefix_from_store() {
   local prefix=$1 key
   key=$(prefix_key) || { echo "prefix_from_store: $WINELOADER --version failed; no prefix booted" >&2; return 1; }
@@ -231,6 +305,7 @@ prefix_from_store() {
     flock -w 600 8 || { echo "prefix_from_store: $prefix_store/$key.lock still held after 600 s" >&2; exit 1; }
     if [ ! -f "$prefix_store/$key/.llk-boot-key" ]; then
       echo "wine-session: booting a prefix for $(wine_version) into $prefix_store/$key"
+      forget_server_folder "$prefix_store/$key.new"
       rm -rf "${prefix_store:?}/$key" "$prefix_store/$key.new"
       mkdir -p "$prefix_store/$key.new"
       boot_prefix "$prefix_store/$key.new" 8>&- || exit 1
@@ -238,6 +313,7 @@ prefix_from_store() {
       mv "$prefix_store/$key.new" "$prefix_store/$key"
     fi
     echo "wine-session: the prefix copied from $prefix_store/$key"
+    forget_server_folder "$prefix"
     rm -rf "${prefix:?}" && cp -a "$prefix_store/$key" "$prefix"
   )
 }

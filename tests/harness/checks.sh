@@ -39,6 +39,10 @@
 #   prefix_store        a booted prefix is made once for each Wine and boot
 #                       recipe, and copied; two sessions starting at once
 #                       take turns; a new Wine or recipe boots afresh
+#   server_folders      the folder Debian's Wine keeps in /tmp for a prefix's
+#                       server goes with the prefix: a prefix booted for the
+#                       store, a session's prefix replaced, a prefix the checks
+#                       remove; the contributor's own folders beside it stay
 #
 # The sessions here are named ones of the win64 tree (LLK_WINE_SESSION), so
 # that they never meet a session ctest --preset win64 may be running.
@@ -108,6 +112,7 @@ ours_on() { DISPLAY=$1 xdotool search --name 'Quillo|连连看' 2>/dev/null | he
 
 case_contributor_prefix() {
   local dir=$work/contributor user_prefix their_server notepad watcher status=0
+  forget_server_folder "$dir/their-prefix"
   rm -rf "$dir"
   mkdir -p "$dir"
   user_prefix=$dir/their-prefix
@@ -199,8 +204,12 @@ end_theirs() {
   theirs wineserver -k >/dev/null 2>&1
   theirs timeout 30 wineserver -w >/dev/null 2>&1
   [ -z "${USER_XVFB:-}" ] || { kill "$USER_XVFB" 2>/dev/null; wait "$USER_XVFB" 2>/dev/null; }
-  rm -rf "$user_prefix"
+  remove_prefix "$user_prefix"
 }
+
+# remove_prefix PREFIX: a prefix a check made, removed once its server has
+# ended, with the folder Wine kept in /tmp for that server.
+remove_prefix() { forget_server_folder "$1"; rm -rf "$1"; }
 
 # seed_prefix NAME: the named session's prefix starts as a copy of the tree's
 # own, when that one has been booted: a first boot takes a minute or more.
@@ -218,7 +227,9 @@ seed_prefix() {
 # binfmt_misc entries. Other programs' files come and go in /tmp meanwhile,
 # and Wine keeps its server folder for a prefix there (wine-XXXXXX in
 # Debian's Wine, its name kept in the prefix; .wine-UID upstream), as for any
-# Wine program: neither is looked at. The session's X display is checked by
+# Wine program: neither is looked at here (the session's prefix, and with it
+# its folder, is kept; server_folders checks that the folder of a prefix
+# removed or replaced goes). The session's X display is checked by
 # the socket its own server listened on (x_sockets).
 machine_state() {
   ls -A /tmp | grep '^quillo' | sed 's|^|/tmp/|'
@@ -322,6 +333,7 @@ case_interrupted() {
 case_folder_with_space() {
   local dir=$work/folder-with-space base="$root/build/tmp/我的 项目" clone
   clone=$base/QuilloLLK
+  forget_server_folder "$clone/build/win64/wine-session/prefix"
   rm -rf "$dir" "$base"
   mkdir -p "$dir" "$base"
   spaced_base=$base spaced_clone=$clone
@@ -359,6 +371,7 @@ case_folder_with_space() {
 end_spaced_clone() {
   trap - RETURN INT TERM HUP
   [ -d "$spaced_clone/build/win64" ] && "$spaced_clone/scripts/wine-session" stop "$spaced_clone/build/win64" >/dev/null 2>&1
+  forget_server_folder "$spaced_clone/build/win64/wine-session/prefix"
   rm -rf "$spaced_base"
   return 0
 }
@@ -766,6 +779,165 @@ case_prefix_store() {
     pass "$what: booted afresh, the prefix replaced"
   done
   rm -rf "$dir"
+}
+
+# ---- the folders Wine keeps in /tmp for our prefixes' servers
+
+# Debian's Wine keeps one for each prefix, /tmp/wine-XXXXXX, named in the
+# prefix, and never removes it (forget_server_folder, in
+# scripts/lib/wine-session.sh). What removes or replaces a prefix of ours
+# removes its folder too: a boot as the store's (boot_prefix), a session
+# whose prefix is replaced at its start (prefix_from_store), and a prefix a
+# check removes (remove_prefix). The contributor's own folders beside them
+# are left as they are: one of another prefix of theirs, and their server
+# folder inside ours, made by a copy of the session's prefix (cp -a copies
+# the name). A named session of its own (harness-server-folders), replaced
+# twice, and real Wine servers.
+case_server_folders() {
+  local row prefix booted name server theirs pattern before left
+  folders_dir=$work/server-folders
+  export LLK_WINE_SESSION=harness-server-folders
+  folders_session=$tree/$LLK_WINE_SESSION
+  prefix=$folders_session/prefix
+  trap 'end_server_folders' RETURN
+  trap 'end_server_folders; exit 1' INT TERM HUP
+  # What a run cut off left.
+  drop_server_folders_work
+  mkdir -p "$folders_dir"
+  their_server "$folders_dir/their prefix 他们的" || return 1
+
+  # A prefix whose server still runs: its folder stays, and it says so.
+  local running="$folders_dir/running 运行"
+  wine_server "$running" || return 1
+  server=$(server_folder "$running")
+  if forget_server_folder "$running" 2>"$folders_dir/running.err"; then
+    fail "running: forget_server_folder succeeded on a prefix whose server runs"
+  fi
+  [ -S "$server/socket" ] && grep -qF "the server of $running still runs" "$folders_dir/running.err" &&
+    pass "running: the folder of a server that runs stays: $(cat "$folders_dir/running.err")" ||
+    fail "running: the folder of a server that runs went ($server: $(find "$server" -printf '%f ' 2>&1)), or it was not said: $(cat "$folders_dir/running.err")"
+  end_wine_server "$running"
+
+  # A boot as the store's. Once booted, the prefix names its folder no more:
+  # it is looked for by the prefix's device and inode, among the folders
+  # that were not there before (one left for an earlier folder that had the
+  # same inode may be).
+  theirs=$(their_folders)
+  booted="$folders_dir/booted 启动"
+  mkdir -p "$booted"
+  pattern="/tmp/wine-*/server-$(stat -c '%D' "$booted")-$(printf '%x' "$(stat -c '%i' "$booted")")"
+  before=$(compgen -G "$pattern" | sort)
+  (wine_environment "$booted" "$LLK_WINE" && unset DISPLAY && boot_prefix "$booted") >"$folders_dir/boot.out" 2>&1 &&
+    [ -f "$booted/system.reg" ] ||
+    { fail "the boot failed: $(tr '\n' ' ' <"$folders_dir/boot.out")"; return 1; }
+  left=$(comm -13 <(echo "$before") <(compgen -G "$pattern" | sort) | grep .)
+  if [ -z "$left" ] && [ ! -e "$booted/wineserver" ]; then
+    pass "booted: no folder in /tmp for the boot's server, nor its name in the prefix"
+  else
+    fail "booted: the boot left its server's folder in /tmp (${left:-none}), or its name in the prefix ($(cat "$booted/wineserver" 2>/dev/null))"
+  fi
+  [ "$(their_folders)" = "$theirs" ] || fail "booted: the contributor's folder changed: $(diff <(echo "$theirs") <(their_folders) | tr '\n' ' ')"
+
+  # The session's first prefix, a copy of the store's; then it is replaced
+  # with no other prefix in its folder, replaced with their copy's server
+  # folder in it, and removed.
+  in_wine_session "$tree" --quiet -- true || { fail "the session did not start"; return 1; }
+  for row in alone shared removed; do
+    name=$(cat "$prefix/wineserver" 2>/dev/null)
+    server=$(server_folder "$prefix")
+    [ -d "$server" ] ||
+      { fail "$row: the session's prefix has no server folder in /tmp (${server:-its file wineserver says: $name}): nothing to check"; return 1; }
+    if [ "$row" = shared ]; then
+      # A copy of the session's prefix, as cp -a makes one: it names the
+      # same folder, and its own server's folder comes in it.
+      mkdir -p "$folders_dir/their copy 副本"
+      cp -a "$prefix/wineserver" "$folders_dir/their copy 副本/"
+      their_server "$folders_dir/their copy 副本" || return 1
+    fi
+    theirs=$(their_folders)
+    if [ "$row" = removed ]; then
+      remove_prefix "$prefix"
+    else
+      echo stale >"$prefix/.llk-boot-key"
+      in_wine_session "$tree" --quiet -- true || { fail "$row: the session did not start"; return 1; }
+      [ "$(cat "$prefix/.llk-boot-key")" != stale ] || { fail "$row: the session's prefix was not replaced"; return 1; }
+    fi
+    if [ "$row" = shared ]; then
+      [ ! -e "$server" ] && [ -d "/tmp/$name" ] &&
+        pass "$row: the replaced prefix's server folder went; /tmp/$name, which holds their copy's, stays" ||
+        fail "$row: the replaced prefix's server folder $server $([ -e "$server" ] && echo stayed || echo went); /tmp/$name $([ -d "/tmp/$name" ] && echo stays || echo went)"
+    else
+      [ ! -e "/tmp/$name" ] && pass "$row: /tmp/$name went with the prefix" ||
+        fail "$row: /tmp/$name stayed: $(find "/tmp/$name" | tr '\n' ' ')"
+    fi
+    [ "$(their_folders)" = "$theirs" ] && pass "$row: the contributor's folders are as they were" ||
+      fail "$row: the contributor's folders changed: $(diff <(echo "$theirs") <(their_folders) | tr '\n' ' ')"
+  done
+}
+
+# wine_server PREFIX: a Wine server on PREFIX (a folder is prefix enough for
+# a server), as Wine starts one, in /tmp; up until end_wine_server PREFIX.
+# SERVER_ID is its process, a child of this shell, which it does not
+# outlive (pdeathsig), however the check ends.
+wine_server() {
+  mkdir -p "$1" || return 1
+  WINEPREFIX=$1 setpriv --pdeathsig KILL env -u TMPDIR wineserver -f -p >/dev/null 2>&1 &
+  SERVER_ID=$(process_identity $!)
+  wait_until 30 serving "$1" && return 0
+  fail "no Wine server came up on $1"
+  ! process_lives "$SERVER_ID" || kill "${SERVER_ID% *}"
+  wait "${SERVER_ID% *}" 2>/dev/null
+  return 1
+}
+end_wine_server() {
+  WINEPREFIX=$1 without_tmpdir wineserver -k >/dev/null 2>&1
+  if ! wait_until 30 eval '! process_lives "$SERVER_ID"'; then
+    fail "the Wine server on $1 did not end"
+    ! process_lives "$SERVER_ID" || kill "${SERVER_ID% *}"
+  fi
+  wait "${SERVER_ID% *}" 2>/dev/null
+  return 0
+}
+
+# their_server PREFIX: a server of the contributor's on PREFIX, come and
+# gone, its folder left in /tmp as their Wine leaves it.
+their_server() { wine_server "$1" && end_wine_server "$1"; }
+serving() { [ -S "$(server_folder "$1")/socket" ]; }
+
+# their_folders: the server folders of the contributor's prefixes, with what
+# is in them, each file by its inode and time.
+their_folders() {
+  local prefix server
+  for prefix in "$folders_dir"/their*/; do
+    server=$(server_folder "${prefix%/}") || { echo "${prefix%/} names no server folder"; continue; }
+    find "$server" -printf '%p %y %i %T@\n' 2>&1 | sort
+  done
+}
+
+# drop_server_folders_work: the check's session stopped and removed, and the
+# prefixes it made, each with its folder in /tmp.
+drop_server_folders_work() {
+  local prefix server
+  scripts/wine-session stop "$tree" >/dev/null 2>&1
+  # A server of the check's still up (the check cut off): asked to end, by
+  # its prefix.
+  for prefix in "$folders_dir"/*/; do
+    server=$(server_folder "${prefix%/}") && lock_held "$server/lock" || continue
+    WINEPREFIX=${prefix%/} without_tmpdir wineserver -k >/dev/null 2>&1
+    WINEPREFIX=${prefix%/} without_tmpdir timeout 30 wineserver -w >/dev/null 2>&1
+  done
+  if [ -d "$folders_session" ] && flock -n "$folders_session/lock" true; then
+    remove_prefix "$folders_session/prefix"
+    rm -rf "$folders_session"
+  fi
+  for prefix in "$folders_dir"/*/; do [ ! -d "$prefix" ] || remove_prefix "${prefix%/}"; done
+  rm -rf "$folders_dir"
+}
+end_server_folders() {
+  trap - RETURN INT TERM HUP
+  drop_server_folders_work
+  unset LLK_WINE_SESSION
+  return 0
 }
 
 name=${1:?which case}
