@@ -8,13 +8,21 @@
 # path rewriting) and stores what the compiler wrote, so an object is the
 # same bytes with or without it: the release checks build one of their two
 # releases without it (-DLLK_CCACHE=OFF) and compare.
+#
+# In depend mode: ccache learns which headers a source read from the
+# dependency file the compiler writes anyway (-MD, in every tree), so a miss
+# costs one compile. Otherwise it runs the preprocessor before each compile,
+# a quarter more processor time on a first build. It then finds an object
+# only by the very same arguments (the same folders): the host tools' tree
+# and the Linux tree compile the core and the tools with the same ones
+# (LLK_CONFIGURED_DIR), so the second takes them from the first.
 option(LLK_CCACHE "Compile through ccache when it is installed" ON)
 set(LLK_CCACHE_DIR "${CMAKE_SOURCE_DIR}/build/ccache" CACHE PATH "Where ccache keeps its cache")
 if(LLK_CCACHE)
   find_program(LLK_CCACHE_PROGRAM ccache)
   if(LLK_CCACHE_PROGRAM)
     foreach(lang C CXX)
-      set(CMAKE_${lang}_COMPILER_LAUNCHER env "CCACHE_DIR=${LLK_CCACHE_DIR}" ${LLK_CCACHE_PROGRAM})
+      set(CMAKE_${lang}_COMPILER_LAUNCHER env "CCACHE_DIR=${LLK_CCACHE_DIR}" CCACHE_DEPEND=true ${LLK_CCACHE_PROGRAM})
     endforeach()
   endif()
 endif()
