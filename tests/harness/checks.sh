@@ -43,6 +43,10 @@
 #                       server goes with the prefix: a prefix booted for the
 #                       store, a session's prefix replaced, a prefix the checks
 #                       remove; the contributor's own folders beside it stay
+#   loader_layout       what $WINE starts (scripts/lib/wine) runs without
+#                       address randomization, with its arguments and
+#                       environment as given and no TMPDIR; and still starts
+#                       where the system refuses that
 #
 # The sessions here are named ones of the win64 tree (LLK_WINE_SESSION), so
 # that they never meet a session ctest --preset win64 may be running.
@@ -938,6 +942,37 @@ end_server_folders() {
   drop_server_folders_work
   unset LLK_WINE_SESSION
   return 0
+}
+
+# ---- loader_layout
+
+# $WINE, with a stand-in for the loader that reports what it was started
+# with: its personality (ADDR_NO_RANDOMIZE is 0x0040000), its arguments, its
+# environment. Then with a setarch that the system refuses, as a container's
+# seccomp profile refuses it: the program starts all the same.
+case_loader_layout() {
+  local dir=$work/loader-layout said personality
+  rm -rf "$dir" && mkdir -p "$dir/refusing" || return 1
+  cat >"$dir/loader" <<'PROBE'
+#!/usr/bin/env bash
+read -r personality </proc/self/personality
+printf 'personality=%s tmpdir=%s mark=%s args=%s\n' "$personality" "${TMPDIR-unset}" "${LLK_PROBE_MARK-}" "$*"
+PROBE
+  printf '#!/bin/sh\necho "setarch: failed to set personality: Operation not permitted" >&2\nexit 1\n' >"$dir/refusing/setarch"
+  chmod +x "$dir/loader" "$dir/refusing/setarch"
+  said=$(TMPDIR=$dir LLK_PROBE_MARK=ours WINELOADER=$dir/loader "$wine_wrapper" "a b" 汉字 2>&1)
+  personality=$(sed -n 's/^personality=\([0-9a-f]*\) .*/\1/p' <<<"$said")
+  if [ -n "$personality" ] && (((16#$personality & 16#0040000) != 0)) &&
+    [ "${said#* }" = "tmpdir=unset mark=ours args=a b 汉字" ]; then
+    pass "the loader started unrandomized, as given: $said"
+  else
+    fail "the loader did not start unrandomized with its arguments and environment as given: $said"
+  fi
+  said=$(PATH=$dir/refusing:$PATH WINELOADER=$dir/loader "$wine_wrapper" refused 2>&1)
+  [[ $said == personality=*" args=refused" ]] &&
+    pass "with setarch refused, the loader still started: $said" ||
+    fail "with setarch refused, the loader did not start as given: $said"
+  rm -rf "$dir"
 }
 
 name=${1:?which case}
