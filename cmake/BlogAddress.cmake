@@ -28,10 +28,10 @@ if(NOT LLK_BLOG_ADDRESS MATCHES "^https?://[A-Za-z0-9][-A-Za-z0-9._~:/?#@!$&()*+
     "percent-encoded")
 endif()
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/blog_address.h.in ${CMAKE_BINARY_DIR}/configured/blog_address.h @ONLY)
 # The configured headers' folder (this one and Version.cmake's version.h),
 # given only to the code that includes them (ui/, its tests, the version
 # resource): the core and the tools, compiled with the very same arguments in
 # the host tools' tree and the Linux tree, are then taken from the compiler
 # cache by the second tree.
 set(LLK_CONFIGURED_DIR ${CMAKE_BINARY_DIR}/configured)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/blog_address.h.in ${LLK_CONFIGURED_DIR}/blog_address.h @ONLY)

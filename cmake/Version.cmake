@@ -10,4 +10,4 @@ if(NOT PROJECT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "project(${PROJECT_NAME} VERSION ${PROJECT_VERSION}): the version must be MAJOR.MINOR.PATCH, "
     "three numbers, as the zip's name and the version resource give it")
 endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${CMAKE_BINARY_DIR}/configured/version.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${LLK_CONFIGURED_DIR}/version.h @ONLY)
